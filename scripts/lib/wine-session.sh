@@ -1,0 +1,63 @@
+# Sourced by the scripts that run Windows binaries: a private 32-bit Wine prefix under build/,
+# and a private Xvfb display unless one is asked for. Everything started here is stopped by
+# wine_session_stop, which kills only this prefix's wineserver and this script's Xvfb.
+
+NETGLANCE_ROOT=${NETGLANCE_ROOT:-$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)}
+# Both may be pointed elsewhere, so that several builds can have prefixes of their own.
+export WINEPREFIX="${NETGLANCE_WINEPREFIX:-$NETGLANCE_ROOT/build/wineprefix}"
+NETGLANCE_WIN32_BUILD="${NETGLANCE_WIN32_BUILD:-$NETGLANCE_ROOT/build/win32}"
+export WINEARCH=win32
+export WINEDEBUG=-all
+# No Mono or Gecko installers: the prefix needs neither, and their dialogs would wait for ever.
+export WINEDLLOVERRIDES="mscoree,mshtml="
+_netglance_xvfb_pid=""
+
+wine_session_start_xvfb() {
+  local fd_file
+  fd_file=$(mktemp)
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$fd_file" >/dev/null 2>&1 &
+  _netglance_xvfb_pid=$!
+  local i
+  for i in $(seq 1 100); do
+    [ -s "$fd_file" ] && break
+    sleep 0.05
+  done
+  export DISPLAY=":$(head -n 1 "$fd_file")"
+  rm -f "$fd_file"
+}
+
+wine_session_prepare_prefix() {
+  if [ ! -f "$WINEPREFIX/system.reg" ]; then
+    echo "wine: creating a 32-bit prefix in $WINEPREFIX"
+    wineboot -i >/dev/null 2>&1 || true
+    wineserver -w
+  fi
+  # Without a window manager every hide or destroy of a visible window would wait 2 s.
+  wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
+  # The stand-in for the system's netshell.dll, which Wine lacks (see README).
+  local netshell="$NETGLANCE_WIN32_BUILD/tests/support/netshell/netshell.dll"
+  if [ -f "$netshell" ]; then
+    cp "$netshell" "$WINEPREFIX/drive_c/windows/system32/netshell.dll"
+  fi
+}
+
+# wine_session_start [--own-display]: prefix, display, warm wineserver.
+wine_session_start() {
+  if [ "${1:-}" = "--own-display" ] || [ -z "${DISPLAY:-}" ]; then
+    wine_session_start_xvfb
+  fi
+  wine_session_prepare_prefix
+  # A warm wineserver makes each later process start in tens of milliseconds.
+  wineserver -p
+  trap wine_session_stop EXIT
+}
+
+wine_session_stop() {
+  wineserver -k >/dev/null 2>&1 || true
+  wineserver -w >/dev/null 2>&1 || true
+  if [ -n "$_netglance_xvfb_pid" ]; then
+    kill "$_netglance_xvfb_pid" 2>/dev/null || true
+    wait "$_netglance_xvfb_pid" 2>/dev/null || true
+    _netglance_xvfb_pid=""
+  fi
+}

@@ -1,0 +1,33 @@
+// What the history graph needs from the platform: images to draw into and the view that shows
+// them. On Windows an image is a 24-bit DIB section and the view is the graph control; the tests
+// pass a fake that keeps images in memory and can refuse to make them.
+#pragma once
+
+#include "core/pixel_buffer.h"
+
+namespace netglance {
+
+// An image handle of the platform's (an HBITMAP on Windows). Null means no image.
+using GraphImage = void*;
+
+class GraphCanvas {
+ public:
+  virtual ~GraphCanvas() = default;
+
+  // A new width x height image of 24 bits per pixel, black in every pixel, or null when none can
+  // be made.
+  virtual GraphImage CreateGraphImage(int width, int height) = 0;
+
+  // Opens a drawing context on `image` and hands out its pixels; false when no context can be
+  // opened. Every successful open is followed by CloseDrawing before the image is shown.
+  virtual bool OpenDrawing(GraphImage image, PixelBuffer& pixels) = 0;
+  virtual void CloseDrawing(GraphImage image) = 0;
+
+  // Makes the view show `image` by reference, in place of what it showed; afterwards the view no
+  // longer refers to the previous image.
+  virtual void ShowGraphImage(GraphImage image) = 0;
+
+  virtual void ReleaseGraphImage(GraphImage image) = 0;
+};
+
+}  // namespace netglance

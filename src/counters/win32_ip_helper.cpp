@@ -1,0 +1,46 @@
+#include "counters/win32_ip_helper.h"
+
+#include <windows.h>
+
+#include <cstring>
+
+namespace netglance {
+
+namespace {
+using GetIfTableFn = DWORD(WINAPI*)(void* table, ULONG* size, BOOL order);
+constexpr char kLibraryName[] = "\\IPHLPAPI.DLL";
+}  // namespace
+
+Win32IpHelper::~Win32IpHelper() { Unload(); }
+
+bool Win32IpHelper::Load() {
+  char path[MAX_PATH + sizeof kLibraryName];
+  const UINT length = GetSystemDirectoryA(path, MAX_PATH);
+  if (length == 0 || length >= MAX_PATH) return false;
+  std::memcpy(path + length, kLibraryName, sizeof kLibraryName);
+  module_ = LoadLibraryA(path);
+  return module_ != nullptr;
+}
+
+bool Win32IpHelper::ResolveGetIfTable() {
+  if (module_ == nullptr) return false;
+  getIfTable_ = reinterpret_cast<void*>(GetProcAddress(static_cast<HMODULE>(module_), "GetIfTable"));
+  return getIfTable_ != nullptr;
+}
+
+uint32_t Win32IpHelper::GetIfTable(uint8_t* table, uint32_t* size, bool order) {
+  if (getIfTable_ == nullptr) return ERROR_INVALID_FUNCTION;
+  ULONG bytes = *size;
+  const DWORD status = reinterpret_cast<GetIfTableFn>(getIfTable_)(table, &bytes, order ? TRUE : FALSE);
+  *size = bytes;
+  return status;
+}
+
+void Win32IpHelper::Unload() {
+  getIfTable_ = nullptr;
+  if (module_ == nullptr) return;
+  FreeLibrary(static_cast<HMODULE>(module_));
+  module_ = nullptr;
+}
+
+}  // namespace netglance

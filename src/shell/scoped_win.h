@@ -1,0 +1,93 @@
+// One small owner per kind of Windows handle, so that no handle is released by hand and every
+// path out of a function releases what it made. Each is move-only; release() hands the handle
+// over to a new owner.
+#pragma once
+
+#include <windows.h>
+
+#include <utility>
+
+namespace netglance {
+
+template <typename Handle, typename Traits>
+class ScopedHandle {
+ public:
+  ScopedHandle() = default;
+  explicit ScopedHandle(Handle h) : handle_(h) {}
+  ~ScopedHandle() { reset(); }
+  ScopedHandle(ScopedHandle&& other) noexcept : handle_(other.release()) {}
+  ScopedHandle& operator=(ScopedHandle&& other) noexcept {
+    if (this != &other) reset(other.release());
+    return *this;
+  }
+  ScopedHandle(const ScopedHandle&) = delete;
+  ScopedHandle& operator=(const ScopedHandle&) = delete;
+
+  Handle get() const { return handle_; }
+  explicit operator bool() const { return handle_ != nullptr; }
+  Handle release() { return std::exchange(handle_, nullptr); }
+  void reset(Handle h = nullptr) {
+    if (handle_ != nullptr) Traits::Close(handle_);
+    handle_ = h;
+  }
+
+ private:
+  Handle handle_ = nullptr;
+};
+
+struct GdiObjectTraits {
+  static void Close(HGDIOBJ h) { DeleteObject(h); }
+};
+struct MemoryDcTraits {
+  static void Close(HDC h) { DeleteDC(h); }
+};
+struct IconTraits {
+  static void Close(HICON h) { DestroyIcon(h); }
+};
+struct ModuleTraits {
+  static void Close(HMODULE h) { FreeLibrary(h); }
+};
+struct WindowTraits {
+  static void Close(HWND h) { DestroyWindow(h); }
+};
+
+using ScopedBitmap = ScopedHandle<HBITMAP, GdiObjectTraits>;
+using ScopedBrush = ScopedHandle<HBRUSH, GdiObjectTraits>;
+using ScopedMemoryDc = ScopedHandle<HDC, MemoryDcTraits>;  // from CreateCompatibleDC
+using ScopedIcon = ScopedHandle<HICON, IconTraits>;
+using ScopedModule = ScopedHandle<HMODULE, ModuleTraits>;
+using ScopedWindow = ScopedHandle<HWND, WindowTraits>;
+
+// A window DC from GetDC, given back with ReleaseDC.
+class ScopedWindowDc {
+ public:
+  explicit ScopedWindowDc(HWND window) : window_(window), dc_(GetDC(window)) {}
+  ~ScopedWindowDc() {
+    if (dc_ != nullptr) ReleaseDC(window_, dc_);
+  }
+  ScopedWindowDc(const ScopedWindowDc&) = delete;
+  ScopedWindowDc& operator=(const ScopedWindowDc&) = delete;
+  HDC get() const { return dc_; }
+
+ private:
+  HWND window_;
+  HDC dc_;
+};
+
+// Selects an object into a DC for the scope and puts the previous one back.
+class ScopedSelect {
+ public:
+  ScopedSelect(HDC dc, HGDIOBJ object) : dc_(dc), previous_(SelectObject(dc, object)) {}
+  ~ScopedSelect() {
+    if (previous_ != nullptr && previous_ != HGDI_ERROR) SelectObject(dc_, previous_);
+  }
+  ScopedSelect(const ScopedSelect&) = delete;
+  ScopedSelect& operator=(const ScopedSelect&) = delete;
+  bool ok() const { return previous_ != nullptr && previous_ != HGDI_ERROR; }
+
+ private:
+  HDC dc_;
+  HGDIOBJ previous_;
+};
+
+}  // namespace netglance
