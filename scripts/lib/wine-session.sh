@@ -34,6 +34,10 @@ wine_session_prepare_prefix() {
   fi
   # Without a window manager every hide or destroy of a visible window would wait 2 s.
   wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
+  # The sampler test puts a look-alike IPHLPAPI.DLL beside its exe; this makes Wine prefer it there,
+  # as Windows would prefer a DLL in the program's directory for a bare-name load.
+  wine reg add 'HKCU\Software\Wine\AppDefaults\counters_win32_tests.exe\DllOverrides' \
+    /v iphlpapi /d native,builtin /f >/dev/null 2>&1
   # The stand-in for the system's netshell.dll, which Wine lacks (see README).
   local netshell="$NETGLANCE_WIN32_BUILD/tests/support/netshell/netshell.dll"
   if [ -f "$netshell" ]; then

@@ -1,1 +1,135 @@
+#include "core/history_graph.h"
+
 #include <gtest/gtest.h>
+
+#include <climits>
+#include <vector>
+
+#include "fake_canvas.h"
+
+namespace netglance {
+namespace {
+
+using testing::FakeCanvas;
+using testing::GreenRows;
+using testing::Rows;
+
+struct ColumnCase {
+  int32_t v;
+  std::vector<int> green;
+};
+
+TEST(DrawHistoryColumn, LightsTheRowsOfTheBarTable) {
+  const std::vector<ColumnCase> cases = {
+      {1, Rows(49, 49)},        {12, Rows(38, 49)},     {49, Rows(1, 49)},
+      {50, Rows(0, 49)},        {51, Rows(1, 49)},      {100, Rows(1, 49)},
+      {INT_MAX, Rows(1, 49)},   {0, {}},                {-1, {}},
+      {-100, {}},               {INT_MIN, {}},          {INT_MIN + 49, {}},
+  };
+  for (const ColumnCase& c : cases) {
+    std::vector<uint8_t> bits(static_cast<size_t>(DibStride(kGraphWidth)) * kGraphHeight, 0x55);
+    PixelBuffer pixels{bits.data(), kGraphWidth, kGraphHeight, DibStride(kGraphWidth)};
+    DrawHistoryColumn(pixels, 7, c.v);
+    EXPECT_EQ(GreenRows(pixels, 7), c.green) << "v = " << c.v;
+    // Neighbouring columns are not touched.
+    EXPECT_EQ(bits[static_cast<size_t>(DibStride(kGraphWidth)) * 10 + 6 * 3], 0x55) << "v = " << c.v;
+  }
+}
+
+TEST(DrawHistoryColumn, ColumnsOutsideTheImageWriteNothing) {
+  std::vector<uint8_t> bits(static_cast<size_t>(DibStride(kGraphWidth)) * kGraphHeight + 64, 0x55);
+  PixelBuffer pixels{bits.data(), kGraphWidth, kGraphHeight, DibStride(kGraphWidth)};
+  DrawHistoryColumn(pixels, 250, 30);
+  DrawHistoryColumn(pixels, 251, 30);
+  DrawHistoryColumn(pixels, -1, 30);
+  for (uint8_t b : bits) ASSERT_EQ(b, 0x55);
+}
+
+class HistoryGraphTest : public ::testing::Test {
+ protected:
+  void Record(std::initializer_list<int32_t> bars) {
+    for (int32_t v : bars) graph.RenderHistoryGraph(v);
+  }
+  FakeCanvas canvas;
+  HistoryGraph graph{canvas};
+};
+
+TEST_F(HistoryGraphTest, FirstRedrawShowsOneColumnOnBlack) {
+  graph.RenderHistoryGraph(20);
+  ASSERT_EQ(graph.history().size(), 1u);
+  const PixelBuffer shown = canvas.ShownPixels();
+  EXPECT_EQ(shown.width, 250);
+  EXPECT_EQ(shown.height, 50);
+  EXPECT_EQ(GreenRows(shown, 0), Rows(30, 49));
+  for (int x = 1; x < kGraphWidth; ++x) EXPECT_TRUE(GreenRows(shown, x).empty()) << x;
+}
+
+TEST_F(HistoryGraphTest, NewestBarAtTheLeftOlderOnesMoveRight) {
+  Record({-3, 70, 0, 12});
+  ASSERT_EQ(graph.history().size(), 4u);
+  EXPECT_EQ(graph.history().at(0), 12);
+  EXPECT_EQ(graph.history().at(3), -3);
+  const PixelBuffer shown = canvas.ShownPixels();
+  EXPECT_EQ(GreenRows(shown, 0), Rows(38, 49));
+  EXPECT_EQ(GreenRows(shown, 1), Rows(0, -1));
+  EXPECT_EQ(GreenRows(shown, 2), Rows(1, 49));
+  EXPECT_EQ(GreenRows(shown, 3), Rows(0, -1));
+  for (int x = 4; x < kGraphWidth; ++x) EXPECT_TRUE(GreenRows(shown, x).empty()) << x;
+}
+
+TEST_F(HistoryGraphTest, KeepsTwoHundredFiftyOneEntriesAndShowsTwoHundredFifty) {
+  // Bar heights 1..250 make column x show the entry recorded at tick 250 - x.
+  for (int32_t v = 1; v <= 250; ++v) graph.RenderHistoryGraph(v % 50 + 1);
+  ASSERT_EQ(graph.history().size(), 250u);
+
+  graph.RenderHistoryGraph(7);  // 250 before: 251 after, none removed
+  ASSERT_EQ(graph.history().size(), 251u);
+  EXPECT_EQ(graph.history().at(250), 1 % 50 + 1) << "the oldest entry lingers at position 250";
+
+  graph.RenderHistoryGraph(9);  // 251 before: the oldest goes after being drawn outside
+  ASSERT_EQ(graph.history().size(), 251u);
+  EXPECT_EQ(graph.history().at(0), 9);
+  EXPECT_EQ(graph.history().at(1), 7);
+  EXPECT_EQ(graph.history().at(250), 2 % 50 + 1);
+
+  const PixelBuffer shown = canvas.ShownPixels();
+  for (int x = 0; x < kGraphWidth; ++x) {
+    const int32_t v = graph.history().at(static_cast<size_t>(x));
+    EXPECT_EQ(GreenRows(shown, x).size(), static_cast<size_t>(v)) << "column " << x;
+  }
+}
+
+TEST_F(HistoryGraphTest, EachRedrawMakesAFreshImageAndReleasesTheOldOneAfterTheSwap) {
+  Record({5, 6, 7});
+  EXPECT_EQ(canvas.created, 3);
+  EXPECT_EQ(canvas.showCalls, 3);
+  EXPECT_EQ(canvas.liveImages(), 1u) << "only the image on display stays alive";
+  EXPECT_EQ(graph.currentImage(), canvas.shown);
+  canvas.DestroyView();
+  graph.ReleaseCurrentImage();
+  EXPECT_EQ(canvas.liveImages(), 0u);
+}
+
+TEST_F(HistoryGraphTest, NoImageMeansNothingRecordedAndTheOldGraphStays) {
+  Record({10, 20});
+  GraphImage before = canvas.shown;
+  canvas.refuseImages = true;
+  graph.RenderHistoryGraph(30);
+  EXPECT_EQ(graph.history().size(), 2u);
+  EXPECT_EQ(canvas.shown, before);
+
+  canvas.refuseImages = false;
+  canvas.refuseDrawing = true;
+  graph.RenderHistoryGraph(30);
+  EXPECT_EQ(graph.history().size(), 2u);
+  EXPECT_EQ(canvas.shown, before);
+  EXPECT_EQ(canvas.liveImages(), 1u) << "the image without a drawing context was released";
+
+  canvas.refuseDrawing = false;
+  graph.RenderHistoryGraph(30);
+  EXPECT_EQ(graph.history().size(), 3u);
+  EXPECT_EQ(GreenRows(canvas.ShownPixels(), 0), Rows(20, 49));
+}
+
+}  // namespace
+}  // namespace netglance

@@ -1,0 +1,112 @@
+// An in-memory GraphCanvas: images are plain pixel blocks in the DIB layout. It can be told to
+// refuse images or drawing contexts, and it checks the ownership rule that matters on Windows:
+// an image is never released while the view still shows it.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "core/graph_canvas.h"
+
+namespace netglance::testing {
+
+class FakeCanvas : public GraphCanvas {
+ public:
+  struct Image {
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> bits;
+    bool open = false;
+    PixelBuffer view() {
+      return PixelBuffer{bits.data(), width, height, DibStride(width)};
+    }
+  };
+
+  bool refuseImages = false;
+  bool refuseDrawing = false;
+
+  GraphImage CreateGraphImage(int width, int height) override {
+    if (refuseImages) return nullptr;
+    auto image = std::make_unique<Image>();
+    image->width = width;
+    image->height = height;
+    image->bits.assign(static_cast<size_t>(DibStride(width)) * height, 0);  // black
+    GraphImage handle = image.get();
+    live_[handle] = std::move(image);
+    ++created;
+    return handle;
+  }
+
+  bool OpenDrawing(GraphImage image, PixelBuffer& pixels) override {
+    Image& img = Get(image);
+    if (refuseDrawing) return false;
+    EXPECT_FALSE(img.open);
+    img.open = true;
+    pixels = img.view();
+    return true;
+  }
+
+  void CloseDrawing(GraphImage image) override {
+    Image& img = Get(image);
+    EXPECT_TRUE(img.open);
+    img.open = false;
+  }
+
+  void ShowGraphImage(GraphImage image) override {
+    EXPECT_FALSE(Get(image).open) << "an image is shown only after its drawing context is closed";
+    shown = image;
+    ++showCalls;
+  }
+
+  void ReleaseGraphImage(GraphImage image) override {
+    EXPECT_NE(image, shown) << "released an image that the view still shows";
+    EXPECT_EQ(live_.erase(image), 1u) << "released an image twice or one never made";
+  }
+
+  Image& Get(GraphImage image) {
+    auto it = live_.find(image);
+    EXPECT_NE(it, live_.end()) << "used an image that does not exist";
+    if (it == live_.end()) std::abort();
+    return *it->second;
+  }
+
+  // The view is destroyed, as at shutdown: it refers to no image any more.
+  void DestroyView() { shown = nullptr; }
+
+  // What the view shows now.
+  PixelBuffer ShownPixels() { return Get(shown).view(); }
+  size_t liveImages() const { return live_.size(); }
+
+  GraphImage shown = nullptr;
+  int showCalls = 0;
+  int created = 0;
+
+ private:
+  std::map<GraphImage, std::unique_ptr<Image>> live_;
+};
+
+// The rows of column x that are green, top to bottom; every other pixel must be black.
+inline std::vector<int> GreenRows(const PixelBuffer& pixels, int x) {
+  std::vector<int> rows;
+  for (int y = 0; y < pixels.height; ++y) {
+    const Rgb c = pixels.Get(x, y);
+    if (c == kGreen) {
+      rows.push_back(y);
+    } else {
+      EXPECT_EQ(c, kBlack) << "column " << x << " row " << y << " is neither green nor black";
+    }
+  }
+  return rows;
+}
+
+// Rows first..last inclusive; empty when first > last.
+inline std::vector<int> Rows(int first, int last) {
+  std::vector<int> rows;
+  for (int y = first; y <= last; ++y) rows.push_back(y);
+  return rows;
+}
+
+}  // namespace netglance::testing
