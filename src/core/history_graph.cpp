@@ -1,16 +1,46 @@
 #include "core/history_graph.h"
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 
 namespace netglance {
 
-void DrawHistoryColumn(const PixelBuffer& pixels, int x, int32_t v) {
-  if (x < 0 || x >= pixels.width) return;
-  // The two runs leave rows [0, blackEnd) black and the rest green; each pixel is written once.
+int FirstGreenRow(int32_t v) {
   // 64-bit so that 50 - v cannot wrap for any 32-bit v.
-  const int64_t n = 50 - int64_t{v};
-  const int64_t blackEnd = n > 0 ? std::min<int64_t>(n, pixels.height) : (n < 0 ? 1 : 0);
-  for (int y = 0; y < pixels.height; ++y) pixels.Set(x, y, y < blackEnd ? kBlack : kGreen);
+  const int64_t blackRun = 50 - int64_t{v};
+  if (blackRun > 0) return static_cast<int>(std::min<int64_t>(blackRun, kGraphHeight));
+  return blackRun < 0 ? 1 : 0;
+}
+
+void DrawHistory(const TrafficHistory& history, const PixelBuffer& pixels) {
+  if (pixels.width < kGraphWidth || pixels.height < kGraphHeight) return;
+  // Green only grows towards the bottom: row y is row y - 1 plus the columns whose bar starts
+  // at row y. So one row is built up in memory and copied out 50 times: the cost is that of
+  // writing the image once whatever the bars are, where walking 250 columns pixel by pixel
+  // would cost several times more.
+  constexpr int16_t kNone = -1;
+  std::array<int16_t, kGraphHeight + 1> firstColumnStartingAt;  // row -> a column, or kNone
+  std::array<int16_t, kGraphWidth> nextColumnStartingThere;      // column -> another, or kNone
+  firstColumnStartingAt.fill(kNone);
+  const size_t columns = std::min<size_t>(history.size(), kGraphWidth);
+  for (size_t x = 0; x < columns; ++x) {
+    const size_t row = static_cast<size_t>(FirstGreenRow(history.at(x)));
+    nextColumnStartingThere[x] = firstColumnStartingAt[row];
+    firstColumnStartingAt[row] = static_cast<int16_t>(x);
+  }
+
+  std::array<uint8_t, kGraphWidth * 3> line{};  // black
+  for (int y = 0; y < kGraphHeight; ++y) {
+    for (int16_t x = firstColumnStartingAt[static_cast<size_t>(y)]; x != kNone;
+         x = nextColumnStartingThere[static_cast<size_t>(x)]) {
+      uint8_t* pixel = &line[static_cast<size_t>(x) * 3];
+      pixel[0] = kGreen.blue;
+      pixel[1] = kGreen.green;
+      pixel[2] = kGreen.red;
+    }
+    std::memcpy(pixels.At(0, y), line.data(), line.size());
+  }
 }
 
 void HistoryGraph::RenderHistoryGraph(int32_t barHeight) {
@@ -23,9 +53,8 @@ void HistoryGraph::RenderHistoryGraph(int32_t barHeight) {
   }
 
   history_.PushFront(barHeight);
-  // Only positions 0 to 249 fall inside the image; later columns would write nothing.
-  const size_t visible = std::min<size_t>(history_.size(), kGraphWidth);
-  for (size_t x = 0; x < visible; ++x) DrawHistoryColumn(pixels, static_cast<int>(x), history_.at(x));
+  // Only positions 0 to 249 fall inside the image; the entry at 251 is dropped after the walk.
+  DrawHistory(history_, pixels);
   history_.DropBeyondBound();
   canvas_.CloseDrawing(image);
 

@@ -12,10 +12,15 @@ namespace netglance {
 inline constexpr int kGraphWidth = 250;
 inline constexpr int kGraphHeight = 50;
 
-// Draws column x for bar height v: a green run over the whole column, then a black run of signed
-// height 50 - v from the top row. So v <= 0 is all black, 1..49 lights the bottom v rows, 50 the
-// whole column, and 51 or more rows 1 to 49 (the negative black run still covers row 0).
-void DrawHistoryColumn(const PixelBuffer& pixels, int x, int32_t v);
+// The first green row of a column that shows bar height v; rows above it are black. The column
+// is drawn as a green run over its whole height, then a black run of signed height 50 - v from
+// the top row: so v <= 0 is all black (50), 1..49 lights the bottom v rows, 50 the whole column
+// (0), and 51 or more rows 1 to 49 (1), as the negative black run still covers row 0.
+int FirstGreenRow(int32_t v);
+
+// Draws the columns of `history`, position x in column x, into `pixels` (kGraphWidth x
+// kGraphHeight); columns without an entry are black. Every pixel is written.
+void DrawHistory(const TrafficHistory& history, const PixelBuffer& pixels);
 
 class HistoryGraph {
  public:

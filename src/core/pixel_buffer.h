@@ -43,9 +43,4 @@ struct PixelBuffer {
   }
 };
 
-// Paints a vertical run in column x starting at row y0 with a signed height n: n > 0 covers rows
-// y0 .. y0+n-1, n < 0 covers rows y0+n+1 .. y0 (a negative run still covers y0), n = 0 nothing.
-// Pixels outside the buffer are dropped, never wrapped.
-void DrawVerticalRun(const PixelBuffer& pixels, int x, int y0, int64_t n, Rgb colour);
-
 }  // namespace netglance

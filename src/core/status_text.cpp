@@ -12,29 +12,23 @@ constexpr char kKbitUnitIn[] = "\x20\xCA\xE1\xE8\xF2\x2F\xF1\x20\x20\x20\x20\xC2
 constexpr char kKbUnitOut[] = "\x20\xCA\xE1\x2F\x63\x20\x20\x20\x20\xC8\xF1\xF5\x3D";      // " Кб/c    Исх="
 constexpr char kKbUnit[] = "\x20\xCA\xE1\x2F\x63";                                         // " Кб/c"
 
-void AppendFixed2(std::string& out, double value) {
-  char digits[64];
-#if defined(_WIN32)
-  // The system runtime's formatter (msvcrt), so the program shows what Windows' own printf shows.
-  int n = _snprintf(digits, sizeof digits, "%.2f", value);
-#else
-  int n = std::snprintf(digits, sizeof digits, "%.2f", value);
-#endif
-  if (n > 0 && n < static_cast<int>(sizeof digits)) out.append(digits, static_cast<size_t>(n));
-}
-
 }  // namespace
 
 std::string FormatStatusText(uint64_t linkSpeed, int32_t deltaIn, int32_t deltaOut) {
-  std::string text;
-  text.reserve(96);
-  AppendFixed2(text, static_cast<double>(linkSpeed) / 1000.0);
-  text += kKbitUnitIn;
-  AppendFixed2(text, static_cast<double>(deltaIn) / 1024.0);
-  text += kKbUnitOut;
-  AppendFixed2(text, static_cast<double>(deltaOut) / 1024.0);
-  text += kKbUnit;
-  return text;
+  // One formatting call for the whole line: it runs every second, and the longest line (a
+  // 20-digit link speed, two 7-digit rates) is well below the buffer's size.
+  char line[128];
+#if defined(_WIN32)
+  // The system runtime's formatter (msvcrt), so the program shows what Windows' own printf shows.
+  const int n = _snprintf(line, sizeof line, "%.2f%s%.2f%s%.2f%s",
+#else
+  const int n = std::snprintf(line, sizeof line, "%.2f%s%.2f%s%.2f%s",
+#endif
+                              static_cast<double>(linkSpeed) / 1000.0, kKbitUnitIn,
+                              static_cast<double>(deltaIn) / 1024.0, kKbUnitOut,
+                              static_cast<double>(deltaOut) / 1024.0, kKbUnit);
+  if (n <= 0 || n >= static_cast<int>(sizeof line)) return {};
+  return std::string(line, static_cast<size_t>(n));
 }
 
 int32_t ComputeBarHeight(int32_t deltaIn) {

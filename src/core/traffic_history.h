@@ -17,7 +17,10 @@ class TrafficHistory {
   bool empty() const { return count_ == 0; }
 
   // Entry at `position`, 0 being the newest. `position` must be below size().
-  int32_t at(size_t position) const { return slots_[(head_ + position) % kSlots]; }
+  int32_t at(size_t position) const {
+    const size_t slot = head_ + position;  // below 2 * kSlots: no division needed
+    return slots_[slot < kSlots ? slot : slot - kSlots];
+  }
 
   // Puts a bar height at position 0; every older entry moves up one position. For a moment the
   // history may hold one entry beyond the bound, until DropBeyondBound().

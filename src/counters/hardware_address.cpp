@@ -23,10 +23,4 @@ HardwareAddressText FormatHardwareAddress(const uint8_t* address, uint32_t count
   return text;
 }
 
-bool HasHardwareAddress(const uint8_t* address, uint32_t count) {
-  if (count == 0) return false;
-  if (count != 6) return true;
-  return std::any_of(address, address + 6, [](uint8_t b) { return b != 0; });
-}
-
 }  // namespace netglance

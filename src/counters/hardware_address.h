@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 namespace netglance {
@@ -31,7 +32,15 @@ HardwareAddressText FormatHardwareAddress(const uint8_t* address, uint32_t count
 inline constexpr std::string_view kNoHardwareAddress = "00-00-00-00-00-00";
 
 // True when the address text differs from kNoHardwareAddress, decided from the bytes without
-// building the text: the text is that one exactly for no bytes or for six zero bytes.
-bool HasHardwareAddress(const uint8_t* address, uint32_t count);
+// building the text: the text is that one exactly for no bytes or for six zero bytes. Inline, as
+// it runs for every row of every sample.
+inline bool HasHardwareAddress(const uint8_t* address, uint32_t count) {
+  if (count != 6) return count != 0;
+  uint32_t low;
+  uint16_t high;
+  std::memcpy(&low, address, sizeof low);
+  std::memcpy(&high, address + 4, sizeof high);
+  return (low | high) != 0;
+}
 
 }  // namespace netglance

@@ -19,32 +19,6 @@ struct ColumnCase {
   std::vector<int> green;
 };
 
-TEST(DrawHistoryColumn, LightsTheRowsOfTheBarTable) {
-  const std::vector<ColumnCase> cases = {
-      {1, Rows(49, 49)},        {12, Rows(38, 49)},     {49, Rows(1, 49)},
-      {50, Rows(0, 49)},        {51, Rows(1, 49)},      {100, Rows(1, 49)},
-      {INT_MAX, Rows(1, 49)},   {0, {}},                {-1, {}},
-      {-100, {}},               {INT_MIN, {}},          {INT_MIN + 49, {}},
-  };
-  for (const ColumnCase& c : cases) {
-    std::vector<uint8_t> bits(static_cast<size_t>(DibStride(kGraphWidth)) * kGraphHeight, 0x55);
-    PixelBuffer pixels{bits.data(), kGraphWidth, kGraphHeight, DibStride(kGraphWidth)};
-    DrawHistoryColumn(pixels, 7, c.v);
-    EXPECT_EQ(GreenRows(pixels, 7), c.green) << "v = " << c.v;
-    // Neighbouring columns are not touched.
-    EXPECT_EQ(bits[static_cast<size_t>(DibStride(kGraphWidth)) * 10 + 6 * 3], 0x55) << "v = " << c.v;
-  }
-}
-
-TEST(DrawHistoryColumn, ColumnsOutsideTheImageWriteNothing) {
-  std::vector<uint8_t> bits(static_cast<size_t>(DibStride(kGraphWidth)) * kGraphHeight + 64, 0x55);
-  PixelBuffer pixels{bits.data(), kGraphWidth, kGraphHeight, DibStride(kGraphWidth)};
-  DrawHistoryColumn(pixels, 250, 30);
-  DrawHistoryColumn(pixels, 251, 30);
-  DrawHistoryColumn(pixels, -1, 30);
-  for (uint8_t b : bits) ASSERT_EQ(b, 0x55);
-}
-
 class HistoryGraphTest : public ::testing::Test {
  protected:
   void Record(std::initializer_list<int32_t> bars) {
@@ -53,6 +27,22 @@ class HistoryGraphTest : public ::testing::Test {
   FakeCanvas canvas;
   HistoryGraph graph{canvas};
 };
+
+TEST_F(HistoryGraphTest, ColumnsFollowTheBarTable) {
+  const std::vector<ColumnCase> cases = {
+      {1, Rows(49, 49)},        {12, Rows(38, 49)},     {49, Rows(1, 49)},
+      {50, Rows(0, 49)},        {51, Rows(1, 49)},      {100, Rows(1, 49)},
+      {INT_MAX, Rows(1, 49)},   {0, {}},                {-1, {}},
+      {-100, {}},               {INT_MIN, {}},          {INT_MIN + 49, {}},
+  };
+  // Oldest first, so that column x shows cases[size - 1 - x].
+  for (const ColumnCase& c : cases) graph.RenderHistoryGraph(c.v);
+  const PixelBuffer shown = canvas.ShownPixels();
+  for (size_t i = 0; i < cases.size(); ++i) {
+    const int x = static_cast<int>(cases.size() - 1 - i);
+    EXPECT_EQ(GreenRows(shown, x), cases[i].green) << "v = " << cases[i].v;
+  }
+}
 
 TEST_F(HistoryGraphTest, FirstRedrawShowsOneColumnOnBlack) {
   graph.RenderHistoryGraph(20);
