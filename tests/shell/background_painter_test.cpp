@@ -1,0 +1,289 @@
+// The background painter on real windows: what the client area shows after SetWindowBackground,
+// what reaches the window's own procedure, and what a failed call leaves alone.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "dib_pixels.h"
+#include "shell/background_painter.h"
+#include "shell/png_image.h"
+#include "shell/scoped_win.h"
+
+namespace netglance {
+namespace {
+
+using testing::ClientCapture;
+using testing::DescribeDib;
+using testing::DibPixel;
+using testing::MakeDib24;
+using testing::Rgb;
+
+constexpr UINT kProbe = WM_APP + 7;
+
+// What the windows' own procedure saw: every probe message with its arguments, and how many
+// erases and paints reached it.
+struct Seen {
+  HWND hwnd;
+  UINT message;
+  WPARAM wParam;
+  LPARAM lParam;
+};
+std::vector<Seen> g_probes;
+int g_erases = 0;
+int g_paints = 0;
+
+LRESULT ProbeResult(WPARAM wParam, LPARAM lParam) {
+  return static_cast<LRESULT>((wParam * 3) ^ static_cast<WPARAM>(lParam) ^ 0x13579BDF);
+}
+
+LRESULT CALLBACK RecordingProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case kProbe:
+      g_probes.push_back({hwnd, message, wParam, lParam});
+      return ProbeResult(wParam, lParam);
+    case WM_ERASEBKGND:
+      ++g_erases;
+      break;
+    case WM_PAINT:
+      ++g_paints;
+      break;
+  }
+  return DefWindowProcA(hwnd, message, wParam, lParam);
+}
+
+// A visible borderless window of its own class (so that clearing the class brush touches no
+// other window), client area = the given size.
+class TestWindow {
+ public:
+  TestWindow(int width, int height,
+             HBRUSH classBrush = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1)) {
+    static int serial = 0;
+    char name[64];
+    std::snprintf(name, sizeof(name), "NetglanceBackgroundTest%d", ++serial);
+    className_ = name;
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = RecordingProc;
+    wc.hInstance = GetModuleHandleA(nullptr);
+    wc.hbrBackground = classBrush;
+    wc.lpszClassName = className_.c_str();
+    if (RegisterClassA(&wc) == 0) return;
+    window_.reset(CreateWindowExA(WS_EX_TOPMOST, className_.c_str(), "title",
+                                  WS_POPUP | WS_VISIBLE, 200, 150, width, height, nullptr, nullptr,
+                                  wc.hInstance, nullptr));
+    UpdateWindow(window_.get());
+  }
+  ~TestWindow() {
+    window_.reset();
+    UnregisterClassA(className_.c_str(), GetModuleHandleA(nullptr));
+  }
+  HWND get() const { return window_.get(); }
+
+ private:
+  std::string className_;
+  ScopedWindow window_;
+};
+
+// Every pixel of a different colour, so that a tile in the wrong place or a cut tile shows.
+constexpr int kTileWidth = 7;
+constexpr int kTileHeight = 5;
+Rgb Pattern(int x, int y) {
+  return Rgb{static_cast<uint8_t>(x * 36 + 1), static_cast<uint8_t>(y * 50 + 2), 99};
+}
+ScopedBitmap MakePattern() { return ScopedBitmap(MakeDib24(kTileWidth, kTileHeight, Pattern)); }
+ScopedBitmap MakeSolid(Rgb colour) {
+  return ScopedBitmap(MakeDib24(3, 2, [colour](int, int) { return colour; }));
+}
+
+// Counts the client pixels that differ from expected(x, y), reporting the first few.
+template <typename Expected>
+int CountWrongPixels(HWND window, Expected expected) {
+  const ClientCapture shot(window);
+  EXPECT_TRUE(shot.ok());
+  int wrong = 0;
+  for (int y = 0; y < shot.height(); ++y) {
+    for (int x = 0; x < shot.width(); ++x) {
+      const Rgb want = expected(x, y);
+      if (shot.at(x, y) != want && ++wrong <= 5) {
+        ADD_FAILURE() << "client (" << x << ", " << y << ") is " << shot.at(x, y) << ", not "
+                      << want;
+      }
+    }
+  }
+  return wrong;
+}
+
+int CountWrongTiles(HWND window) {
+  return CountWrongPixels(window, [](int x, int y) {
+    return Pattern(x % kTileWidth, y % kTileHeight);
+  });
+}
+
+WNDPROC ProcedureOf(HWND window) {
+  return reinterpret_cast<WNDPROC>(GetWindowLongA(window, GWL_WNDPROC));
+}
+
+TEST(BackgroundPainter, TilesTheBitmapAtEveryMultipleFromTheTopLeft) {
+  const struct {
+    const char* name;
+    int width, height;
+  } cases[] = {
+      {"larger both ways, no whole number of tiles", 40, 23},
+      {"exactly one tile", kTileWidth, kTileHeight},
+      {"one row of tiles, cut at the right", 17, kTileHeight},
+      {"one column of tiles, cut at the bottom", kTileWidth, 12},
+      {"smaller than the bitmap", 4, 3},
+  };
+  ScopedBitmap tile = MakePattern();
+  ASSERT_TRUE(tile);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestWindow window(c.width, c.height);
+    ASSERT_NE(window.get(), nullptr);
+    ASSERT_GT(SetWindowBackground(window.get(), tile.get()), 0);
+    EXPECT_EQ(CountWrongTiles(window.get()), 0);
+  }
+}
+
+TEST(BackgroundPainter, AMainWindowSizedClientRepeatsThePicturesTopRowsBelowIt) {
+  ScopedBitmap picture(LoadPngFromMemory(kBackgroundPicture, kBackgroundPictureSize));
+  ASSERT_TRUE(picture);
+  const DIBSECTION dib = DescribeDib(picture.get());
+  ASSERT_NE(dib.dsBm.bmBits, nullptr);
+  TestWindow window(275, 85);
+  ASSERT_NE(window.get(), nullptr);
+  ASSERT_GT(SetWindowBackground(window.get(), picture.get()), 0);
+  EXPECT_EQ(CountWrongPixels(window.get(), [&](int x, int y) {
+              return y < 83 ? DibPixel(dib, x, y) : Rgb{1, 90, 254};
+            }),
+            0);
+}
+
+TEST(BackgroundPainter, ASecondCallKeepsTheNumberAndTheProcedureAndShowsTheNewBitmapAtOnce) {
+  ScopedBitmap first = MakePattern();
+  ScopedBitmap second = MakeSolid(Rgb{200, 30, 40});
+  TestWindow window(20, 10);
+  TestWindow other(20, 10);
+  ASSERT_NE(window.get(), nullptr);
+  ASSERT_NE(other.get(), nullptr);
+
+  const int number = SetWindowBackground(window.get(), first.get());
+  ASSERT_GT(number, 0);
+  EXPECT_EQ(FindBackgroundRecord(window.get(), false), number - 1);
+  EXPECT_EQ(ProcedureOf(window.get()), &BackgroundWindowProc);
+  EXPECT_EQ(CountWrongTiles(window.get()), 0);
+
+  EXPECT_EQ(SetWindowBackground(window.get(), second.get()), number);
+  EXPECT_EQ(ProcedureOf(window.get()), &BackgroundWindowProc);
+  EXPECT_EQ(CountWrongPixels(window.get(), [](int, int) { return Rgb{200, 30, 40}; }), 0);
+
+  // Still one hop to the window's own procedure: installed twice, the painter would hand the
+  // message to itself for ever.
+  g_probes.clear();
+  EXPECT_EQ(SendMessageA(window.get(), kProbe, 5, 6), ProbeResult(5, 6));
+  EXPECT_EQ(g_probes.size(), 1u);
+
+  // A new window gets the next record.
+  EXPECT_EQ(SetWindowBackground(other.get(), first.get()), number + 1);
+  EXPECT_EQ(SetWindowBackground(window.get(), first.get()), number);
+}
+
+TEST(BackgroundPainter, EveryOtherMessageReachesTheWindowsOwnProcedureUnchanged) {
+  ScopedBitmap tile = MakePattern();
+  TestWindow window(30, 20);
+  ASSERT_NE(window.get(), nullptr);
+  g_erases = 0;
+  g_paints = 0;
+  ASSERT_GT(SetWindowBackground(window.get(), tile.get()), 0);
+  // The redraw went through the painter: the paint reached the window's procedure, the erase
+  // did not.
+  EXPECT_GE(g_paints, 1);
+  EXPECT_EQ(g_erases, 0);
+
+  const struct {
+    WPARAM wParam;
+    LPARAM lParam;
+  } cases[] = {{0, 0}, {1, -1}, {0xFFFFFFFFu, 0x7FFFFFFF}, {0x12345678, -0x12345678}};
+  for (const auto& c : cases) {
+    g_probes.clear();
+    EXPECT_EQ(SendMessageA(window.get(), kProbe, c.wParam, c.lParam),
+              ProbeResult(c.wParam, c.lParam));
+    ASSERT_EQ(g_probes.size(), 1u);
+    EXPECT_EQ(g_probes[0].hwnd, window.get());
+    EXPECT_EQ(g_probes[0].message, kProbe);
+    EXPECT_EQ(g_probes[0].wParam, c.wParam);
+    EXPECT_EQ(g_probes[0].lParam, c.lParam);
+  }
+  // Messages that the system's own code answers come back as well.
+  char title[16] = {};
+  EXPECT_EQ(GetWindowTextA(window.get(), title, sizeof(title)), 5);
+  EXPECT_STREQ(title, "title");
+}
+
+TEST(BackgroundPainter, AWindowWithoutARecordGetsTheDefaultProcedure) {
+  TestWindow window(10, 10);
+  ASSERT_NE(window.get(), nullptr);
+  g_probes.clear();
+  EXPECT_EQ(BackgroundWindowProc(window.get(), WM_GETTEXTLENGTH, 0, 0), 5);
+  EXPECT_EQ(BackgroundWindowProc(window.get(), kProbe, 1, 2), 0);
+  EXPECT_TRUE(g_probes.empty());
+}
+
+TEST(BackgroundPainter, AnEraseAfterReleasePaintsAgain) {
+  ScopedBitmap tile = MakePattern();
+  TestWindow window(25, 15);
+  ASSERT_NE(window.get(), nullptr);
+  ASSERT_GT(SetWindowBackground(window.get(), tile.get()), 0);
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round == 0 ? "first release" : "second release");
+    {
+      ScopedWindowDc dc(window.get());
+      ScopedBrush black(CreateSolidBrush(RGB(0, 0, 0)));
+      RECT all{0, 0, 25, 15};
+      FillRect(dc.get(), &all, black.get());
+    }
+    ASSERT_EQ(CountWrongPixels(window.get(), [](int, int) { return Rgb{0, 0, 0}; }), 0);
+    ReleaseWindowBackgrounds();
+    InvalidateRect(window.get(), nullptr, TRUE);
+    UpdateWindow(window.get());
+    EXPECT_EQ(CountWrongTiles(window.get()), 0);
+  }
+}
+
+TEST(BackgroundPainter, TheClassBrushIsTakenAwayAndDeleted) {
+  HBRUSH green = CreateSolidBrush(RGB(0, 255, 0));
+  ScopedBitmap tile = MakePattern();
+  TestWindow window(12, 12, green);
+  ASSERT_NE(window.get(), nullptr);
+  ASSERT_GT(SetWindowBackground(window.get(), tile.get()), 0);
+  EXPECT_EQ(GetClassLongA(window.get(), GCL_HBRBACKGROUND), 0u);
+  EXPECT_EQ(GetObjectType(green), 0u);
+}
+
+TEST(BackgroundPainter, AFailedCallLeavesTheWindowAsItWas) {
+  HBRUSH green = CreateSolidBrush(RGB(0, 255, 0));
+  TestWindow window(12, 12, green);
+  ASSERT_NE(window.get(), nullptr);
+  ScopedBitmap tile = MakePattern();
+  HBITMAP gone = CreateBitmap(2, 2, 1, 32, nullptr);
+  DeleteObject(gone);
+
+  EXPECT_EQ(SetWindowBackground(nullptr, tile.get()), 0);
+  EXPECT_EQ(SetWindowBackground(window.get(), nullptr), 0);
+  EXPECT_EQ(FindBackgroundRecord(window.get(), false), -1);
+  EXPECT_EQ(SetWindowBackground(window.get(), gone), 0);  // its description cannot be read
+  EXPECT_EQ(FindBackgroundRecord(window.get(), false), -1);
+
+  EXPECT_EQ(ProcedureOf(window.get()), &RecordingProc);
+  EXPECT_EQ(GetClassLongA(window.get(), GCL_HBRBACKGROUND),
+            static_cast<DWORD>(reinterpret_cast<ULONG_PTR>(green)));
+  EXPECT_EQ(GetObjectType(green), static_cast<DWORD>(OBJ_BRUSH));
+  InvalidateRect(window.get(), nullptr, TRUE);
+  UpdateWindow(window.get());
+  EXPECT_EQ(CountWrongPixels(window.get(), [](int, int) { return Rgb{0, 255, 0}; }), 0);
+  DeleteObject(green);
+}
+
+}  // namespace
+}  // namespace netglance
