@@ -30,12 +30,13 @@ TrayShell& SystemTrayShell();
 class TrayIndicator {
  public:
   explicit TrayIndicator(TrayShell& shell);
-  ~TrayIndicator();
+  ~TrayIndicator();  // removes the icon if it is still shown, and destroys the icons
   TrayIndicator(const TrayIndicator&) = delete;
   TrayIndicator& operator=(const TrayIndicator&) = delete;
 
   // Puts the start-up icon (position 64) into the notification area for `owner`. True when the
   // shell accepted it. Without the start-up icon nothing is sent and there is no indicator.
+  // While the indicator exists a further call sends nothing and answers false.
   bool AddTrayIndicator(HWND owner);
 
   // Shows the icon of `state`. False when there is no indicator, no icon for the state, or the

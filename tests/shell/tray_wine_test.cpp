@@ -1,0 +1,341 @@
+// The tray indicator for real: the system's shell, the netshell.dll stand-in in the system
+// directory, and Wine's notification area, whose windows this test finds and reads back.
+#include <windows.h>
+#include <shellapi.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "shell/scoped_win.h"
+#include "shell/tray_indicator.h"
+
+namespace netglance {
+namespace {
+
+// Wine's explorer shows the icons in a window of its own, one child per icon, when no tray
+// manager runs on the X display.
+constexpr char kTrayClass[] = "__winex11_standalone_tray";
+constexpr char kTrayIconClass[] = "__winex11_tray_icon";
+constexpr DWORD kTimeoutMs = 10000;
+
+// Pumps this thread's messages until `done` holds or the time is up.
+bool WaitFor(const std::function<bool()>& done) {
+  const DWORD start = GetTickCount();
+  for (;;) {
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      TranslateMessage(&msg);
+      DispatchMessageA(&msg);
+    }
+    if (done()) return true;
+    if (GetTickCount() - start > kTimeoutMs) return false;
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+  }
+}
+
+HWND TrayWindow() {
+  HWND tray = FindWindowA(kTrayClass, nullptr);
+  return tray != nullptr && IsWindowVisible(tray) ? tray : nullptr;
+}
+
+BOOL CALLBACK CollectIcon(HWND child, LPARAM param) {
+  char name[64] = {};
+  GetClassNameA(child, name, sizeof name);
+  if (std::string(name) == kTrayIconClass && IsWindowVisible(child)) {
+    reinterpret_cast<std::vector<HWND>*>(param)->push_back(child);
+  }
+  return TRUE;
+}
+
+std::vector<HWND> TrayIcons() {
+  std::vector<HWND> icons;
+  HWND tray = TrayWindow();
+  if (tray != nullptr) EnumChildWindows(tray, CollectIcon, reinterpret_cast<LPARAM>(&icons));
+  return icons;
+}
+
+struct Pixels {
+  int width = 0;
+  int height = 0;
+  std::vector<uint32_t> rgb;  // 0x00RRGGBB, top row first
+  uint32_t at(int x, int y) const { return rgb[static_cast<size_t>(y) * width + x]; }
+};
+
+// Runs `draw` on a memory DC holding a top-down 32-bit DIB of the given size.
+Pixels DrawInto(int width, int height, const std::function<void(HDC)>& draw) {
+  Pixels out;
+  BITMAPINFO info = {};
+  info.bmiHeader.biSize = sizeof info.bmiHeader;
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = -height;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  void* bits = nullptr;
+  ScopedMemoryDc dc(CreateCompatibleDC(nullptr));
+  ScopedBitmap bitmap(CreateDIBSection(dc.get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+  if (!dc || !bitmap || width <= 0 || height <= 0) return out;
+  ScopedSelect select(dc.get(), bitmap.get());
+  draw(dc.get());
+  GdiFlush();
+  out.width = width;
+  out.height = height;
+  const auto* p = static_cast<const uint32_t*>(bits);
+  out.rgb.assign(p, p + static_cast<size_t>(width) * height);
+  for (uint32_t& v : out.rgb) v &= 0xFFFFFF;
+  return out;
+}
+
+// What the window shows on the screen. Wine's tray icon windows belong to explorer, and their
+// own DC, taken from this process, reads back black; the screen has what the user sees.
+Pixels Capture(HWND window) {
+  RECT rc = {};
+  if (!GetClientRect(window, &rc)) return {};
+  POINT origin = {0, 0};
+  ClientToScreen(window, &origin);
+  ScopedWindowDc screen(nullptr);
+  return DrawInto(rc.right, rc.bottom, [&](HDC dc) {
+    BitBlt(dc, 0, 0, rc.right, rc.bottom, screen.get(), origin.x, origin.y, SRCCOPY);
+  });
+}
+
+// The icon at `position` of netshell.dll, drawn by itself at the notification area's size.
+Pixels Expected(UINT position) {
+  ScopedIcon icon(ExtractIconA(nullptr, "netshell.dll", position));
+  const int cx = GetSystemMetrics(SM_CXSMICON);
+  const int cy = GetSystemMetrics(SM_CYSMICON);
+  if (!icon) return {};
+  return DrawInto(cx, cy, [&](HDC dc) {
+    DrawIconEx(dc, 0, 0, icon.get(), cx, cy, 0, nullptr, DI_NORMAL);
+  });
+}
+
+// True when `needle` appears in `haystack` pixel for pixel at some offset.
+bool Contains(const Pixels& haystack, const Pixels& needle) {
+  if (needle.width == 0) return false;
+  for (int oy = 0; oy + needle.height <= haystack.height; ++oy) {
+    for (int ox = 0; ox + needle.width <= haystack.width; ++ox) {
+      bool same = true;
+      for (int y = 0; same && y < needle.height; ++y) {
+        for (int x = 0; same && x < needle.width; ++x) {
+          same = haystack.at(ox + x, oy + y) == needle.at(x, y);
+        }
+      }
+      if (same) return true;
+    }
+  }
+  return false;
+}
+
+bool HasColour(const Pixels& p, uint32_t rgb) {
+  for (uint32_t v : p.rgb) {
+    if (v == rgb) return true;
+  }
+  return false;
+}
+
+std::string Describe(const Pixels& p) {
+  std::set<uint32_t> colours(p.rgb.begin(), p.rgb.end());
+  char text[64];
+  std::snprintf(text, sizeof text, "%dx%d, %zu colours:", p.width, p.height, colours.size());
+  std::string out = text;
+  for (uint32_t c : colours) {
+    std::snprintf(text, sizeof text, " %06X", static_cast<unsigned>(c));
+    out += text;
+  }
+  return out;
+}
+
+// The lit screens the stand-in's icons tell their state with.
+constexpr uint32_t kSendLit = 0xFF9600;
+constexpr uint32_t kReceiveLit = 0x00DC5A;
+constexpr uint32_t kStartUpScreen = 0xFFFFFF;
+
+TrayIndicator* g_tray = nullptr;
+UINT g_taskbarCreated = 0;
+std::vector<LPARAM> g_callbacks;  // the mouse messages the shell reported through the callback
+
+LRESULT CALLBACK OwnerProc(HWND window, UINT message, WPARAM w, LPARAM l) {
+  if (message == g_taskbarCreated && g_tray != nullptr) {
+    g_tray->RestoreTrayIndicator();
+    return 0;
+  }
+  if (message == kTrayCallbackMessage) {
+    if (w == kTrayIconId) g_callbacks.push_back(l);
+    return 0;
+  }
+  return DefWindowProcA(window, message, w, l);
+}
+
+class TrayWineTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    g_taskbarCreated = RegisterWindowMessageA("TaskbarCreated");
+    WNDCLASSA wc = {};
+    wc.lpfnWndProc = OwnerProc;
+    wc.hInstance = GetModuleHandleA(nullptr);
+    wc.lpszClassName = "NetglanceTrayTestOwner";
+    RegisterClassA(&wc);
+    owner_.reset(CreateWindowA(wc.lpszClassName, "tray owner", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100,
+                               nullptr, nullptr, wc.hInstance, nullptr));
+    ASSERT_TRUE(owner_);
+    g_tray = &tray_;
+    g_callbacks.clear();
+    ASSERT_TRUE(WaitFor([] { return TrayWindow() == nullptr; })) << "a tray icon left over";
+  }
+  void TearDown() override {
+    tray_.RemoveTrayIndicator();
+    g_tray = nullptr;
+    owner_.reset();
+  }
+
+  // Waits until the notification area shows exactly one icon that looks like `position`.
+  ::testing::AssertionResult Shows(UINT position) {
+    const Pixels expected = Expected(position);
+    if (expected.width == 0) return ::testing::AssertionFailure() << "no icon at " << position;
+    Pixels seen;
+    size_t count = 0;
+    const bool ok = WaitFor([&] {
+      const std::vector<HWND> icons = TrayIcons();
+      count = icons.size();
+      if (count != 1) return false;
+      seen = Capture(icons[0]);
+      return Contains(seen, expected);
+    });
+    if (ok) return ::testing::AssertionSuccess() << Describe(seen);
+    return ::testing::AssertionFailure() << count << " icon windows; showing " << Describe(seen)
+                                         << "; expected " << Describe(expected);
+  }
+
+  ScopedWindow owner_;
+  TrayIndicator tray_{SystemTrayShell()};
+};
+
+TEST(TrayStandIn, NetshellIconsComeFromTheSystemDirectoryOnly) {
+  char path[MAX_PATH] = {};
+  ASSERT_GT(GetModuleFileNameA(nullptr, path, MAX_PATH), 0u);
+  std::string beside = path;
+  beside = beside.substr(0, beside.find_last_of('\\') + 1) + "netshell.dll";
+  EXPECT_EQ(GetFileAttributesA(beside.c_str()), INVALID_FILE_ATTRIBUTES) << beside;
+  EXPECT_EQ(GetFileAttributesA("netshell.dll"), INVALID_FILE_ATTRIBUTES)
+      << "in the current directory";
+  char system[MAX_PATH] = {};
+  ASSERT_GT(GetSystemDirectoryA(system, MAX_PATH), 0u);
+  EXPECT_NE(GetFileAttributesA((std::string(system) + "\\netshell.dll").c_str()),
+            INVALID_FILE_ATTRIBUTES);
+
+  // Index -1 asks for the number of icons: positions 0 to 64.
+  EXPECT_EQ(reinterpret_cast<uintptr_t>(ExtractIconA(nullptr, "netshell.dll", UINT(-1))), 65u);
+  TrayShell& shell = SystemTrayShell();
+  for (UINT position : {59u, 60u, 61u, 62u, 64u}) {
+    HICON icon = shell.ExtractNetshellIcon(position);
+    EXPECT_NE(icon, nullptr) << position;
+    if (icon != nullptr) shell.DestroyIcon(icon);
+  }
+  EXPECT_EQ(shell.ExtractNetshellIcon(65), nullptr);
+}
+
+TEST(TrayStandIn, EachPositionLooksLikeItsState) {
+  struct Case {
+    UINT position;
+    bool send, receive, startUp;
+  };
+  const Case cases[] = {{59, true, true, false},
+                        {60, true, false, false},
+                        {61, false, true, false},
+                        {62, false, false, false},
+                        {64, false, false, true},
+                        {63, false, false, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.position);
+    const Pixels p = Expected(c.position);
+    ASSERT_GT(p.width, 0);
+    EXPECT_EQ(HasColour(p, kSendLit), c.send);
+    EXPECT_EQ(HasColour(p, kReceiveLit), c.receive);
+    EXPECT_EQ(HasColour(p, kStartUpScreen), c.startUp);
+  }
+}
+
+TEST_F(TrayWineTest, ShowsStartUpThenEachStateAndLeavesOnRemove) {
+  ASSERT_TRUE(tray_.AddTrayIndicator(owner_.get()));
+  EXPECT_TRUE(Shows(64));
+
+  struct Step {
+    ActivityState state;
+    UINT position;
+  };
+  const Step steps[] = {{ActivityState::Both, 59},
+                        {ActivityState::SendOnly, 60},
+                        {ActivityState::ReceiveOnly, 61},
+                        {ActivityState::Idle, 62},
+                        {ActivityState::Idle, 62},
+                        {ActivityState::Both, 59}};
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.position);
+    EXPECT_TRUE(tray_.ShowActivity(step.state));
+    EXPECT_TRUE(Shows(step.position));
+  }
+
+  tray_.RemoveTrayIndicator();
+  EXPECT_TRUE(WaitFor([] { return TrayWindow() == nullptr; })) << "the icon lingers";
+  EXPECT_FALSE(tray_.ShowActivity(ActivityState::Both));
+}
+
+TEST_F(TrayWineTest, ComesBackWithTheLastIconWhenTheNotificationAreaIsRecreated) {
+  ASSERT_TRUE(tray_.AddTrayIndicator(owner_.get()));
+  ASSERT_TRUE(tray_.ShowActivity(ActivityState::ReceiveOnly));
+  ASSERT_TRUE(Shows(61));
+
+  // A restarted shell has forgotten the icon: take it away behind the indicator's back, then
+  // broadcast what a new notification area broadcasts.
+  NOTIFYICONDATAA gone = {};
+  gone.cbSize = NOTIFYICONDATAA_V1_SIZE;
+  gone.hWnd = owner_.get();
+  gone.uID = kTrayIconId;
+  ASSERT_TRUE(Shell_NotifyIconA(NIM_DELETE, &gone));
+  ASSERT_TRUE(WaitFor([] { return TrayWindow() == nullptr; }));
+  EXPECT_FALSE(tray_.ShowActivity(ActivityState::Both)) << "the shell refuses a change of nothing";
+
+  SendMessageA(owner_.get(), g_taskbarCreated, 0, 0);
+  EXPECT_TRUE(tray_.exists());
+  EXPECT_TRUE(Shows(61));
+  EXPECT_TRUE(tray_.ShowActivity(ActivityState::SendOnly));
+  EXPECT_TRUE(Shows(60));
+
+  tray_.RemoveTrayIndicator();
+  EXPECT_TRUE(WaitFor([] { return TrayWindow() == nullptr; }));
+}
+
+void Click(HWND window) {
+  RECT rc = {};
+  GetWindowRect(window, &rc);
+  SetCursorPos((rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2);
+  INPUT input[2] = {};
+  input[0].type = input[1].type = INPUT_MOUSE;
+  input[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+  input[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+  SendInput(2, input, sizeof(INPUT));
+}
+
+TEST_F(TrayWineTest, AClickOnTheIconReachesTheOwnerAsTheCallbackMessage) {
+  ASSERT_TRUE(tray_.AddTrayIndicator(owner_.get()));
+  ASSERT_TRUE(Shows(64));
+  Click(TrayIcons().at(0));
+  auto has = [](LPARAM m) {
+    for (LPARAM l : g_callbacks) {
+      if (l == m) return true;
+    }
+    return false;
+  };
+  EXPECT_TRUE(WaitFor([&] { return has(WM_LBUTTONDOWN) && has(WM_LBUTTONUP); }))
+      << g_callbacks.size() << " callbacks";
+}
+
+}  // namespace
+}  // namespace netglance
