@@ -51,8 +51,12 @@ wine_session_start() {
     wine_session_start_xvfb
   fi
   wine_session_prepare_prefix
-  # A warm wineserver makes each later process start in tens of milliseconds.
+  # A warm, persistent wineserver makes each later process start in tens of milliseconds. The
+  # one left by the set-up above must be gone first, or -p has nothing to start.
+  wineserver -k >/dev/null 2>&1 || true
+  wineserver -w
   wineserver -p
+  wine cmd.exe /c exit 0 >/dev/null 2>&1 || true
   trap wine_session_stop EXIT
 }
 
