@@ -67,10 +67,13 @@ int SetWindowBackground(HWND target, HBITMAP source) {
   record.width = description.bmWidth;
   record.height = description.bmHeight;
   record.window = target;
-  // Only once per window: a second install would make the painter forward to itself.
+  // Only once per window: a second install would make the painter forward to itself. The wide
+  // entry points keep a Unicode window Unicode: installed through the ANSI ones, the procedure
+  // would make every text of the window pass through the ANSI code page, and Cyrillic titles
+  // turn into question marks where that code page is not 1251.
   if (record.previousWindowProc == nullptr) {
-    record.previousWindowProc = reinterpret_cast<WNDPROC>(SetWindowLongA(
-        target, GWL_WNDPROC, static_cast<LONG>(reinterpret_cast<LONG_PTR>(&BackgroundWindowProc))));
+    record.previousWindowProc = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrW(target, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&BackgroundWindowProc)));
   }
   // The class brush would otherwise be painted under the picture (and flicker); the old brush
   // is deleted, which does nothing when it is a system colour value rather than an object.
@@ -86,7 +89,7 @@ int SetWindowBackground(HWND target, HBITMAP source) {
 LRESULT CALLBACK BackgroundWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   if (!g_memoryDc) g_memoryDc.reset(CreateCompatibleDC(nullptr));
   const int index = FindBackgroundRecord(hwnd, false);
-  if (index < 0) return DefWindowProcA(hwnd, message, wParam, lParam);
+  if (index < 0) return DefWindowProcW(hwnd, message, wParam, lParam);
 
   if (message == WM_ERASEBKGND) {
     // Without a memory DC nothing is drawn, yet the erase counts as done; the next message
@@ -95,8 +98,8 @@ LRESULT CALLBACK BackgroundWindowProc(HWND hwnd, UINT message, WPARAM wParam, LP
     return 1;
   }
   const WNDPROC previous = g_records[index].previousWindowProc;
-  if (previous != nullptr) return CallWindowProcA(previous, hwnd, message, wParam, lParam);
-  return DefWindowProcA(hwnd, message, wParam, lParam);
+  if (previous != nullptr) return CallWindowProcW(previous, hwnd, message, wParam, lParam);
+  return DefWindowProcW(hwnd, message, wParam, lParam);
 }
 
 void ReleaseWindowBackgrounds() {

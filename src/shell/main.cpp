@@ -1,4 +1,14 @@
-// Placeholder entry point until the window and event loop land.
+// The entry point: the module handle and the private heap, the program, then the end of the
+// process. Nothing is read from the command line or the environment.
 #include <windows.h>
 
-int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) { return 0; }
+#include "shell/app.h"
+
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+  HINSTANCE module = GetModuleHandleA(nullptr);
+  HANDLE heap = HeapCreate(0, 4096, 0);
+  const int exitCode = netglance::RunNetglance(module, heap);
+  // Everything allocated on the heap has been given back by now.
+  if (heap != nullptr) HeapDestroy(heap);
+  ExitProcess(static_cast<UINT>(exitCode));
+}

@@ -120,8 +120,10 @@ int CountWrongTiles(HWND window) {
   });
 }
 
+// Read through the wide entry point, as the painter installs its procedure: through the other
+// one Windows hands out a translating stand-in instead of the procedure itself.
 WNDPROC ProcedureOf(HWND window) {
-  return reinterpret_cast<WNDPROC>(GetWindowLongA(window, GWL_WNDPROC));
+  return reinterpret_cast<WNDPROC>(GetWindowLongPtrW(window, GWLP_WNDPROC));
 }
 
 TEST(BackgroundPainter, TilesTheBitmapAtEveryMultipleFromTheTopLeft) {
@@ -275,7 +277,8 @@ TEST(BackgroundPainter, AFailedCallLeavesTheWindowAsItWas) {
   EXPECT_EQ(SetWindowBackground(window.get(), gone), 0);  // its description cannot be read
   EXPECT_EQ(FindBackgroundRecord(window.get(), false), -1);
 
-  EXPECT_EQ(ProcedureOf(window.get()), &RecordingProc);
+  // Untouched, the window still has the procedure its (ANSI) class gave it.
+  EXPECT_EQ(reinterpret_cast<WNDPROC>(GetWindowLongA(window.get(), GWL_WNDPROC)), &RecordingProc);
   EXPECT_EQ(GetClassLongA(window.get(), GCL_HBRBACKGROUND),
             static_cast<DWORD>(reinterpret_cast<ULONG_PTR>(green)));
   EXPECT_EQ(GetObjectType(green), static_cast<DWORD>(OBJ_BRUSH));

@@ -1,0 +1,23 @@
+#include "shell/win32_monitor_env.h"
+
+#include <windows.h>
+#include <wininet.h>
+
+#include "shell/status_label.h"
+
+namespace netglance {
+
+bool Win32MonitorEnv::IsOnline() {
+  DWORD flags = 0;
+  return InternetGetConnectedState(&flags, 0) != FALSE;
+}
+
+bool Win32MonitorEnv::SampleInterfaceTotals(InterfaceTotals& totals) {
+  return sampler_.SampleInterfaceTotals(totals);
+}
+
+void Win32MonitorEnv::ShowActivity(ActivityState state) { tray_.ShowActivity(state); }
+
+void Win32MonitorEnv::SetStatusText(const char* text) { netglance::SetStatusText(text); }
+
+}  // namespace netglance

@@ -1,0 +1,115 @@
+// The program from start-up to shutdown in this process, with the real window, timer and
+// monitor: what start-up leaves in the GUI layer's table, that shutdown empties it, and what
+// happens when the window cannot be made.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "refusing_tray_shell.h"
+#include "shell/app.h"
+#include "shell/main_window.h"
+#include "shell/object_registry.h"
+
+namespace netglance {
+namespace {
+
+HWND g_closeTarget = nullptr;
+
+// A thread timer, not one of the window's: its notifications record no event of their own.
+void CALLBACK CloseLater(HWND, UINT, UINT_PTR id, DWORD) {
+  KillTimer(nullptr, id);
+  PostMessageW(g_closeTarget, WM_CLOSE, 0, 0);
+}
+
+TEST(NetglanceApp, RunsTicksUntilClosedAndShutdownLeavesNothingBehind) {
+  ASSERT_EQ(LiveObjectCount(), 0u);
+  testing::RefusingTrayShell tray;
+  NetglanceApp app(GetModuleHandleA(nullptr), GetProcessHeap(), tray);
+  ASSERT_TRUE(app.Start());
+  HWND window = app.window();
+  EXPECT_EQ(FindWindowObject(kMainWindowNumber), window);
+  EXPECT_TRUE(IsWindowVisible(window));
+  EXPECT_NE(FindControl(kStatusLabelNumber), nullptr);
+  EXPECT_NE(FindControl(kGraphViewNumber), nullptr);
+  HBITMAP background = FindImage(kBackgroundImageNumber);
+  HGDIOBJ brush = FindObject(ObjectKind::Brush, kStatusLabelNumber);
+  EXPECT_NE(background, nullptr);
+  EXPECT_NE(brush, nullptr);
+  EXPECT_EQ(LiveObjectCount(), 5u) << "window, two controls, background, label brush";
+
+  // Two ticks of the real 1000 ms timer, then the user closes the window.
+  g_closeTarget = window;
+  SetTimer(nullptr, 0, 2600, &CloseLater);
+  const DWORD started = GetTickCount();
+  app.Run();
+  EXPECT_GE(GetTickCount() - started, 2000u);
+  EXPECT_TRUE(IsWindow(window)) << "closing is shutdown's business";
+
+  // The second tick compares two samples and draws the first graph (Wine reports a connection).
+  HBITMAP graphImage = FindImage(kGraphImageNumber);
+  ASSERT_NE(graphImage, nullptr) << "the ticks ran and drew a graph";
+  app.Shutdown();
+  EXPECT_FALSE(IsWindow(window));
+  EXPECT_EQ(LiveObjectCount(), 0u);
+  EXPECT_EQ(GetObjectType(background), 0u) << "background picture deleted";
+  EXPECT_EQ(GetObjectType(brush), 0u) << "label brush deleted with the label";
+  EXPECT_EQ(GetObjectType(graphImage), 0u) << "graph image deleted";
+  WNDCLASSEXW info{};
+  info.cbSize = sizeof(info);
+  EXPECT_FALSE(GetClassInfoExW(GetModuleHandleW(nullptr), kMainWindowClass, &info)) << "class unregistered";
+  EXPECT_EQ(MainEventQueue(), nullptr);
+}
+
+// A shell that accepts every request and has an icon at every position.
+class AcceptingTrayShell final : public TrayShell {
+ public:
+  BOOL NotifyIcon(DWORD message, const NOTIFYICONDATAA& data) override {
+    messages.push_back(message);
+    owner = data.hWnd;
+    return TRUE;
+  }
+  HICON ExtractNetshellIcon(UINT) override { return LoadIconA(nullptr, IDI_APPLICATION); }
+  void DestroyIcon(HICON) override {}
+  std::vector<DWORD> messages;
+  HWND owner = nullptr;
+};
+
+TEST(NetglanceApp, TheTrayIconIsAddedForTheWindowReaddedWhenTheShellRestartsAndRemoved) {
+  AcceptingTrayShell tray;
+  NetglanceApp app(GetModuleHandleA(nullptr), GetProcessHeap(), tray);
+  ASSERT_TRUE(app.Start());
+  KillTimer(app.window(), kMainTimerNumber);
+  EXPECT_EQ(tray.messages, std::vector<DWORD>{NIM_ADD});
+  EXPECT_EQ(tray.owner, app.window());
+  SendMessageW(app.window(), RegisterWindowMessageW(L"TaskbarCreated"), 0, 0);
+  EXPECT_EQ(tray.messages, (std::vector<DWORD>{NIM_ADD, NIM_ADD}));
+  app.Shutdown();
+  EXPECT_EQ(tray.messages.back(), static_cast<DWORD>(NIM_DELETE));
+  EXPECT_EQ(LiveObjectCount(), 0u);
+}
+
+LRESULT CALLBACK RefuseCreation(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_NCCREATE) return FALSE;
+  return DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
+TEST(NetglanceApp, WithoutAWindowStartUpGivesUpAndReleasesWhatItMade) {
+  // A class of the same name whose windows refuse to be created takes the program's place.
+  WNDCLASSW refusing{};
+  refusing.lpfnWndProc = RefuseCreation;
+  refusing.hInstance = GetModuleHandleW(nullptr);
+  refusing.lpszClassName = kMainWindowClass;
+  ASSERT_NE(RegisterClassW(&refusing), 0);
+
+  testing::RefusingTrayShell tray;
+  NetglanceApp app(GetModuleHandleA(nullptr), GetProcessHeap(), tray);
+  EXPECT_FALSE(app.Start());
+  EXPECT_EQ(app.window(), nullptr);
+  EXPECT_EQ(LiveObjectCount(), 0u);
+  EXPECT_EQ(tray.requests, 0);
+  EXPECT_EQ(MainEventQueue(), nullptr);
+  UnregisterClassW(kMainWindowClass, GetModuleHandleW(nullptr));
+}
+
+}  // namespace
+}  // namespace netglance

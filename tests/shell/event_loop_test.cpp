@@ -1,0 +1,250 @@
+// The event loop and its wait: the queue and the pending slot on their own, the loop over a
+// scripted wait, and the real wait over the program's real main window with a fake tick that
+// checks it never runs inside the dispatch of a message.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "refusing_tray_shell.h"
+#include "shell/app.h"
+#include "shell/event_loop.h"
+#include "shell/gui_events.h"
+#include "shell/object_registry.h"
+#include "shell/tray_indicator.h"
+
+namespace netglance {
+namespace {
+
+TEST(GuiEventQueue, WindowEventsComeOutOldestFirstAcrossGrowth) {
+  GuiEventQueue queue(GetProcessHeap());
+  std::vector<GuiEvent> in;
+  for (int i = 0; i < 40; ++i) in.push_back(i % 3 == 0 ? GuiEvent::WindowMoved : GuiEvent::WindowActivated);
+  in.push_back(GuiEvent::Close);
+  // Interleave takes with appends so that the ring wraps before it grows.
+  std::vector<GuiEvent> out;
+  GuiEvent event{};
+  for (size_t i = 0; i < in.size(); ++i) {
+    queue.QueueWindowEvent(in[i]);
+    if (i % 4 == 3 && queue.TakeWindowEvent(event)) out.push_back(event);
+  }
+  while (queue.TakeWindowEvent(event)) out.push_back(event);
+  EXPECT_EQ(out, in);
+  EXPECT_FALSE(queue.TakeWindowEvent(event));
+}
+
+TEST(GuiEventQueue, ThePendingSlotKeepsTheLastRecordedAndEmptiesWhenTaken) {
+  GuiEventQueue queue(GetProcessHeap());
+  EXPECT_EQ(queue.TakePending(), GuiEvent::None);
+  queue.RecordPending(GuiEvent::Timer);
+  queue.RecordPending(GuiEvent::TrayClicked);
+  EXPECT_EQ(queue.TakePending(), GuiEvent::TrayClicked);
+  EXPECT_EQ(queue.TakePending(), GuiEvent::None);
+  queue.RecordPending(GuiEvent::Timer);
+  queue.ClearPending();
+  EXPECT_EQ(queue.TakePending(), GuiEvent::None);
+  EXPECT_EQ(queue.queuedCount(), 0u) << "the slot is not the queue";
+}
+
+TEST(RunEventLoop, TicksForEachTimerEventAndStopsAtTheCloseRequestOnly) {
+  const std::vector<GuiEvent> script = {GuiEvent::Message,     GuiEvent::Timer,          GuiEvent::WindowMoved,
+                                        GuiEvent::TrayClicked, GuiEvent::ControlClicked, GuiEvent::Timer,
+                                        GuiEvent::None,        GuiEvent::Close,          GuiEvent::Timer};
+  size_t next = 0;
+  std::string log;
+  RunEventLoop(
+      [&] {
+        log += 'w';
+        return script[next++];
+      },
+      [&] { log += 't'; });
+  EXPECT_EQ(log, "wwtwwwwtww");
+  EXPECT_EQ(next, 8u) << "nothing is taken after the close request";
+}
+
+// --- The real wait over the program's window --------------------------------------------------
+
+constexpr UINT kTimerAndClose = WM_APP + 1;
+constexpr UINT kManyTimers = WM_APP + 2;
+constexpr UINT kTimerThenTray = WM_APP + 3;
+constexpr UINT kModalLoop = WM_APP + 4;  // a loop of its own, as the system runs during a drag  // lParam: the mouse message over the tray icon
+
+int g_dispatchDepth = 0;
+WNDPROC g_programProc = nullptr;
+
+// In front of the program's procedures: counts how deep the thread is in a dispatch to the
+// window, and turns the two test messages into notifications that arrive during one dispatch.
+LRESULT CALLBACK DepthProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  ++g_dispatchDepth;
+  LRESULT result = 0;
+  if (message == kTimerAndClose) {
+    CallWindowProcW(g_programProc, hwnd, WM_TIMER, kMainTimerNumber, 0);
+    CallWindowProcW(g_programProc, hwnd, WM_CLOSE, 0, 0);
+  } else if (message == kManyTimers) {
+    for (int i = 0; i < 5; ++i) CallWindowProcW(g_programProc, hwnd, WM_TIMER, kMainTimerNumber, 0);
+  } else if (message == kModalLoop) {
+    // The real timer keeps firing while this dispatch lasts; its messages are dispatched here.
+    SetTimer(hwnd, kMainTimerNumber, 10, nullptr);
+    const DWORD until = GetTickCount() + 150;
+    while (GetTickCount() < until) {
+      MSG inner;
+      while (PeekMessageW(&inner, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&inner);
+      MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
+    }
+    KillTimer(hwnd, kMainTimerNumber);
+    MSG dropped;
+    while (PeekMessageW(&dropped, hwnd, WM_TIMER, WM_TIMER, PM_REMOVE)) {
+    }
+  } else if (message == kTimerThenTray) {
+    CallWindowProcW(g_programProc, hwnd, WM_TIMER, kMainTimerNumber, 0);
+    CallWindowProcW(g_programProc, hwnd, kTrayCallbackMessage, kTrayIconId, lParam);
+  } else {
+    result = CallWindowProcW(g_programProc, hwnd, message, wParam, lParam);
+  }
+  --g_dispatchDepth;
+  return result;
+}
+
+class EventLoopTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    tray_ = new testing::RefusingTrayShell;
+    app_ = new NetglanceApp(GetModuleHandleA(nullptr), GetProcessHeap(), *tray_);
+    started_ = app_->Start();
+    window_ = app_->window();
+    // Timer events come from the tests alone.
+    KillTimer(window_, kMainTimerNumber);
+    g_programProc = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrW(window_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&DepthProc)));
+  }
+  static void TearDownTestSuite() {
+    app_->Shutdown();
+    delete app_;
+    delete tray_;
+  }
+
+  void SetUp() override {
+    ASSERT_TRUE(started_);
+    // Start from an empty thread queue and an empty event queue.
+    MSG message;
+    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&message);
+    GuiEvent event{};
+    while (MainEventQueue()->TakeWindowEvent(event)) {
+    }
+    MainEventQueue()->ClearPending();
+  }
+
+  // Runs the real loop with a wait and a tick that write to the log: "w<event>" and "t".
+  // `afterWait` may post more messages.
+  std::string RunLogged(const std::function<void(GuiEvent)>& afterWait = nullptr) {
+    EventWait wait(*MainEventQueue(), window_, app_->accelerators());
+    std::string log;
+    int waits = 0;
+    RunEventLoop(
+        [&] {
+          const GuiEvent event = wait.Next();
+          log += event == GuiEvent::Timer ? "wT" : event == GuiEvent::Close ? "wC" : "w";
+          if (afterWait) afterWait(event);
+          // A loop that would never end fails here rather than hang.
+          return ++waits > 200 ? GuiEvent::Close : event;
+        },
+        [&] {
+          log += 't';
+          EXPECT_EQ(g_dispatchDepth, 0) << "a tick inside a dispatch";
+          EXPECT_FALSE(InSendMessage());
+        });
+    return log;
+  }
+
+  static inline testing::RefusingTrayShell* tray_ = nullptr;
+  static inline NetglanceApp* app_ = nullptr;
+  static inline bool started_ = false;
+  static inline HWND window_ = nullptr;
+};
+
+TEST_F(EventLoopTest, EachTimerMessageRunsOneTickBetweenTwoWaits) {
+  for (int i = 0; i < 3; ++i) PostMessageW(window_, WM_TIMER, kMainTimerNumber, 0);
+  PostMessageW(window_, WM_CLOSE, 0, 0);
+  // The posted close is dispatched (a plain message), and its queued event ends the next wait.
+  EXPECT_EQ(RunLogged(), "wTtwTtwTtwwC");
+  EXPECT_TRUE(IsWindow(window_));
+}
+
+TEST_F(EventLoopTest, TimerAndCloseInOneDispatchTickFirstAndEndOnTheNextWait) {
+  PostMessageW(window_, kTimerAndClose, 0, 0);
+  EXPECT_EQ(RunLogged(), "wTtwC");
+}
+
+TEST_F(EventLoopTest, ManyTimerNotificationsInOneDispatchMakeOneTick) {
+  PostMessageW(window_, kManyTimers, 0, 0);
+  PostMessageW(window_, WM_CLOSE, 0, 0);
+  EXPECT_EQ(RunLogged(), "wTtwwC");
+}
+
+TEST_F(EventLoopTest, ALongModalLoopInsideADispatchIsFollowedByOneTick) {
+  PostMessageW(window_, kModalLoop, 0, 0);
+  // Dispatched by the inner loop, so queued while the timer still fires: the tick comes first.
+  PostMessageW(window_, WM_CLOSE, 0, 0);
+  EXPECT_EQ(RunLogged(), "wTtwC");
+}
+
+TEST_F(EventLoopTest, TheRealTimerTicksFromTheLoop) {
+  SetTimer(window_, kMainTimerNumber, 10, nullptr);
+  int timers = 0;
+  const std::string log = RunLogged([&](GuiEvent event) {
+    if (event == GuiEvent::Timer && ++timers == 3) PostMessageW(window_, WM_CLOSE, 0, 0);
+  });
+  KillTimer(window_, kMainTimerNumber);
+  EXPECT_EQ(timers, 3);
+  EXPECT_EQ(log.substr(log.size() - 2), "wC");
+}
+
+TEST_F(EventLoopTest, AQuitMessageDoesNotEndTheLoop) {
+  // Both ways a quit arrives: posted in the queue's order, and the flag PostQuitMessage sets.
+  for (const bool flag : {false, true}) {
+    bool posted = false;
+    if (flag) {
+      PostQuitMessage(0);
+    } else {
+      PostThreadMessageW(GetCurrentThreadId(), WM_QUIT, 0, 0);
+    }
+    const std::string log = RunLogged([&](GuiEvent event) {
+      if (!posted && event == GuiEvent::Message) {
+        posted = true;
+        PostMessageW(window_, WM_TIMER, kMainTimerNumber, 0);
+        PostMessageW(window_, WM_CLOSE, 0, 0);
+      }
+    });
+    EXPECT_EQ(log, "wwTtwwC") << "quit by " << (flag ? "PostQuitMessage" : "PostThreadMessage");
+    MSG left;
+    EXPECT_FALSE(PeekMessageW(&left, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) << "the quit was taken";
+  }
+}
+
+}  // namespace
+}  // namespace netglance
+
+namespace netglance {
+namespace {
+
+TEST_F(EventLoopTest, TrayMouseMessagesReplaceOrEmptyThePendingSlot) {
+  // A recorded event replaces the timer's in the one slot; other mouse messages empty it.
+  struct Case {
+    LPARAM mouse;
+    GuiEvent expected;
+  };
+  const Case cases[] = {
+      {WM_LBUTTONDOWN, GuiEvent::TrayClicked}, {WM_RBUTTONDOWN, GuiEvent::TrayClicked},
+      {WM_LBUTTONDBLCLK, GuiEvent::TrayClicked}, {WM_RBUTTONDBLCLK, GuiEvent::TrayClicked},
+      {WM_MOUSEMOVE, GuiEvent::Message},       {WM_LBUTTONUP, GuiEvent::Message},
+      {WM_KEYDOWN, GuiEvent::Timer},  // not a mouse message: the slot keeps the timer
+  };
+  EventWait wait(*MainEventQueue(), window_, nullptr);
+  for (const Case& c : cases) {
+    PostMessageW(window_, kTimerThenTray, 0, c.mouse);
+    EXPECT_EQ(wait.Next(), c.expected) << "mouse message " << c.mouse;
+  }
+}
+
+}  // namespace
+}  // namespace netglance

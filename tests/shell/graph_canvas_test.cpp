@@ -1,0 +1,115 @@
+// The history graph drawn through the real Windows side: DIB sections from Win32GraphCanvas,
+// shown by a real graph view. A long run must neither leak an image nor lose the picture.
+#include <gtest/gtest.h>
+
+#include "core/history_graph.h"
+#include "dib_pixels.h"
+#include "shell/graph_view.h"
+#include "shell/gui_runtime.h"
+#include "shell/object_registry.h"
+#include "shell/scoped_win.h"
+#include "shell/win32_graph_canvas.h"
+
+namespace netglance {
+namespace {
+
+using testing::ClientCapture;
+using testing::DescribeDib;
+using testing::DibPixel;
+
+constexpr testing::Rgb kBlackPixel{0, 0, 0};
+constexpr testing::Rgb kGreenPixel{0, 255, 0};
+
+// A plain visible window to carry the view, as the main window does.
+class ViewHost {
+ public:
+  ViewHost() {
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = DefWindowProcW;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
+    wc.lpszClassName = L"NetglanceGraphHost";
+    RegisterClassW(&wc);
+    window_.reset(CreateWindowExW(WS_EX_TOPMOST, wc.lpszClassName, L"", WS_POPUP | WS_VISIBLE, 100, 100, 290,
+                                  100, nullptr, nullptr, wc.hInstance, nullptr));
+    UpdateWindow(window_.get());
+    view_ = CreateGraphView(window_.get(), InitGuiRuntime(GetModuleHandleW(nullptr)));
+  }
+  HWND window() const { return window_.get(); }
+  HWND view() const { return view_; }
+
+ private:
+  ScopedWindow window_;
+  HWND view_ = nullptr;
+};
+
+// The expected colour of column x, row y of a graph whose column x shows `value`.
+testing::Rgb Expected(int32_t value, int y) { return y >= FirstGreenRow(value) ? kGreenPixel : kBlackPixel; }
+
+TEST(Win32GraphCanvas, ImagesAreBlackBottomUp24BitSectionsWhosePixelsTheCoreDraws) {
+  Win32GraphCanvas canvas(nullptr);
+  ScopedBitmap image(static_cast<HBITMAP>(canvas.CreateGraphImage(250, 50)));
+  ASSERT_TRUE(image);
+  const DIBSECTION dib = DescribeDib(image.get());
+  EXPECT_EQ(dib.dsBm.bmWidth, 250);
+  EXPECT_EQ(dib.dsBm.bmHeight, 50);
+  EXPECT_EQ(dib.dsBm.bmBitsPixel, 24);
+  EXPECT_EQ(dib.dsBmih.biCompression, static_cast<DWORD>(BI_RGB));
+  EXPECT_GT(dib.dsBmih.biHeight, 0) << "bottom-up";
+  for (int y = 0; y < 50; ++y) {
+    for (int x = 0; x < 250; ++x) ASSERT_EQ(DibPixel(dib, x, y), kBlackPixel) << x << "," << y;
+  }
+  PixelBuffer pixels;
+  ASSERT_TRUE(canvas.OpenDrawing(image.get(), pixels));
+  EXPECT_EQ(pixels.width, 250);
+  EXPECT_EQ(pixels.height, 50);
+  EXPECT_EQ(pixels.stride, DibStride(250));
+  pixels.Set(3, 0, kGreen);  // top row
+  canvas.CloseDrawing(image.get());
+  EXPECT_EQ(DibPixel(dib, 3, 0), kGreenPixel);
+  EXPECT_EQ(DibPixel(dib, 3, 49), kBlackPixel);
+
+  PixelBuffer none;
+  EXPECT_FALSE(canvas.OpenDrawing(nullptr, none));
+}
+
+TEST(Win32GraphCanvas, SeventyThousandTicksLeakNothingAndStillDrawTheRightGraph) {
+  ViewHost host;
+  ASSERT_NE(host.view(), nullptr);
+  Win32GraphCanvas canvas(host.view());
+  HistoryGraph graph(canvas);
+  // More ticks than the process has GDI handles: one leaked bitmap per tick would run out.
+  constexpr int kTicks = 70000;
+  auto value = [](int tick) { return static_cast<int32_t>(tick * 7 % 61) - 3; };
+  GraphImage previous = nullptr;
+  for (int tick = 0; tick < kTicks; ++tick) {
+    graph.RenderHistoryGraph(value(tick));
+    if (graph.currentImage() == previous || graph.currentImage() == nullptr) {
+      FAIL() << "no new image at tick " << tick;
+    }
+    previous = graph.currentImage();
+  }
+  HBITMAP last = static_cast<HBITMAP>(graph.currentImage());
+  EXPECT_EQ(GraphViewBitmap(host.view()), last) << "the view shows the last image itself";
+  EXPECT_EQ(FindImage(kGraphImageNumber), last);
+  ASSERT_EQ(graph.history().size(), TrafficHistory::kKeptEntries);
+
+  const DIBSECTION dib = DescribeDib(last);
+  ASSERT_NE(dib.dsBm.bmBits, nullptr);
+  ClientCapture shown(host.window());
+  ASSERT_TRUE(shown.ok());
+  for (int x = 0; x < 250; ++x) {
+    const int32_t v = value(kTicks - 1 - x);  // newest at the left
+    for (int y = 0; y < 50; ++y) {
+      ASSERT_EQ(DibPixel(dib, x, y), Expected(v, y)) << "image " << x << "," << y;
+      ASSERT_EQ(shown.at(20 + x, 27 + y), Expected(v, y)) << "screen " << x << "," << y;
+    }
+  }
+
+  graph.ReleaseCurrentImage();
+  EXPECT_EQ(FindImage(kGraphImageNumber), nullptr);
+  EXPECT_EQ(GetObjectType(last), 0u) << "the last image is deleted";
+}
+
+}  // namespace
+}  // namespace netglance

@@ -1,0 +1,367 @@
+// The main window and its two controls as start-up leaves them, in a real window: placement,
+// styles, classes, texts, colours on the screen, the graph view's painting, and what closing,
+// Tab and clicks do.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+
+#include "dib_pixels.h"
+#include "refusing_tray_shell.h"
+#include "shell/app.h"
+#include "shell/event_loop.h"
+#include "shell/graph_view.h"
+#include "shell/main_window.h"
+#include "shell/object_registry.h"
+#include "shell/status_label.h"
+#include "shell/text_1251.h"
+#include "shell/win32_graph_canvas.h"
+#include "shell/window_texts.h"
+
+namespace netglance {
+namespace {
+
+using testing::ClientCapture;
+using testing::MakeDib24;
+using testing::Rgb;
+
+constexpr Rgb kLabelGround{1, 90, 254};
+constexpr Rgb kWhite{255, 255, 255};
+
+std::string WindowText1251(HWND window) {
+  wchar_t text[256] = {};
+  GetWindowTextW(window, text, 256);
+  return Text1251FromWide(text);
+}
+
+RECT ChildRect(HWND parent, HWND child) {
+  RECT r{};
+  GetWindowRect(child, &r);
+  MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&r), 2);
+  return r;
+}
+
+// Dispatches whatever is queued for this thread through the program's own wait, so that the
+// accelerators are offered the keys as the event loop offers them.
+void PumpThroughWait(HWND window, HACCEL accelerators, GuiEventQueue& queue) {
+  EventWait wait(queue, window, accelerators);
+  MSG peek;
+  while (PeekMessageA(&peek, nullptr, 0, 0, PM_NOREMOVE)) wait.Next();
+}
+
+class MainWindowTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    tray_ = new testing::RefusingTrayShell;
+    app_ = new NetglanceApp(GetModuleHandleA(nullptr), GetProcessHeap(), *tray_);
+    started_ = app_->Start();
+    window_ = app_->window();
+    label_ = FindControl(kStatusLabelNumber);
+    view_ = FindControl(kGraphViewNumber);
+    // The timer would only record events; these tests look at the window, not the ticks.
+    KillTimer(window_, kMainTimerNumber);
+    SetForegroundWindow(window_);
+    UpdateWindow(window_);
+  }
+  static void TearDownTestSuite() {
+    app_->Shutdown();
+    delete app_;
+    delete tray_;
+  }
+  void SetUp() override { ASSERT_TRUE(started_); }
+
+  static GuiEventQueue& Queue() { return *MainEventQueue(); }
+
+  static inline testing::RefusingTrayShell* tray_ = nullptr;
+  static inline NetglanceApp* app_ = nullptr;
+  static inline bool started_ = false;
+  static inline HWND window_ = nullptr;
+  static inline HWND label_ = nullptr;
+  static inline HWND view_ = nullptr;
+};
+
+TEST_F(MainWindowTest, ClientIs275By85CentredWithTheOuterSizeOfANormalTitleBar) {
+  RECT client{};
+  GetClientRect(window_, &client);
+  EXPECT_EQ(client.right, 275);
+  EXPECT_EQ(client.bottom, 85);
+
+  RECT expected{0, 0, 275, 85};
+  AdjustWindowRectEx(&expected, WS_CAPTION | WS_SYSMENU, FALSE, 0);
+  const int width = expected.right - expected.left;
+  const int height = expected.bottom - expected.top;
+  RECT outer{};
+  GetWindowRect(window_, &outer);
+  EXPECT_EQ(outer.right - outer.left, width) << "the tool-window style must not resize it";
+  EXPECT_EQ(outer.bottom - outer.top, height);
+  EXPECT_EQ(outer.left, (GetSystemMetrics(SM_CXSCREEN) - width) / 2);
+  EXPECT_EQ(outer.top, (GetSystemMetrics(SM_CYSCREEN) - height) / 2);
+
+  const WindowPlacement place = ComputeMainWindowPlacement();
+  EXPECT_EQ(place.width, width);
+  EXPECT_EQ(place.height, height);
+}
+
+TEST_F(MainWindowTest, StylesClassAndTitle) {
+  const DWORD style = GetWindowLongW(window_, GWL_STYLE);
+  // Top-level windows always get WS_CLIPSIBLINGS from the system.
+  EXPECT_EQ(style & ~(WS_VISIBLE | WS_CLIPSIBLINGS), 0x00C80000u);
+  EXPECT_TRUE(style & WS_VISIBLE);
+  EXPECT_FALSE(style & WS_CLIPCHILDREN);
+  // The system adds WS_EX_WINDOWEDGE to any window with a caption.
+  EXPECT_EQ(GetWindowLongW(window_, GWL_EXSTYLE) & ~WS_EX_WINDOWEDGE, WS_EX_TOOLWINDOW);
+
+  wchar_t className[64] = {};
+  GetClassNameW(window_, className, 64);
+  EXPECT_EQ(std::wstring(className), L"WindowClass_0");
+  EXPECT_EQ(GetClassLongW(window_, GCL_STYLE), static_cast<DWORD>(CS_DBLCLKS));
+  EXPECT_EQ(GetClassLongPtrW(window_, GCLP_HICON), 0) << "the program carries no icon";
+  EXPECT_EQ(reinterpret_cast<HCURSOR>(GetClassLongPtrW(window_, GCLP_HCURSOR)), LoadCursorA(nullptr, IDC_ARROW));
+
+  EXPECT_EQ(WindowText1251(window_), std::string(kMainWindowTitle));
+  EXPECT_EQ(std::string(kMainWindowTitle).size(), 32u);
+  EXPECT_EQ(FindWindowW(L"WindowClass_0", WideFrom1251(kMainWindowTitle).c_str()), window_);
+}
+
+TEST_F(MainWindowTest, ControlsHaveTheirClassesIdsRectanglesAndStyles) {
+  struct Expected {
+    HWND control;
+    const wchar_t* className;
+    int id;
+    RECT rect;
+    DWORD style;
+  };
+  const Expected table[] = {
+      {label_, L"Static", 0, {0, 7, 275, 22}, 0x50020001},
+      {view_, L"Static", 2, {20, 27, 270, 77}, 0x50000100},
+  };
+  for (const Expected& e : table) {
+    ASSERT_NE(e.control, nullptr);
+    EXPECT_EQ(GetParent(e.control), window_);
+    wchar_t className[64] = {};
+    GetClassNameW(e.control, className, 64);
+    EXPECT_EQ(_wcsicmp(className, e.className), 0) << e.id;
+    EXPECT_EQ(GetDlgCtrlID(e.control), e.id);
+    const RECT r = ChildRect(window_, e.control);
+    EXPECT_EQ(r.left, e.rect.left) << e.id;
+    EXPECT_EQ(r.top, e.rect.top) << e.id;
+    EXPECT_EQ(r.right, e.rect.right) << e.id;
+    EXPECT_EQ(r.bottom, e.rect.bottom) << e.id;
+    EXPECT_EQ(static_cast<DWORD>(GetWindowLongW(e.control, GWL_STYLE)), e.style) << e.id;
+    EXPECT_EQ(GetWindowLongW(e.control, GWL_EXSTYLE), 0) << e.id;
+    EXPECT_EQ(reinterpret_cast<HFONT>(SendMessageW(e.control, WM_GETFONT, 0, 0)), GetStockObject(DEFAULT_GUI_FONT));
+  }
+  EXPECT_EQ(GraphViewBitmap(view_), nullptr);
+  EXPECT_EQ(GetWindowTextLengthW(view_), 0);
+}
+
+TEST_F(MainWindowTest, TheGraphAreaShowsTheBackgroundUntilTheFirstImage) {
+  ASSERT_EQ(GraphViewBitmap(view_), nullptr) << "must run before any image is shown";
+  ClientCapture shot(window_);
+  ASSERT_TRUE(shot.ok());
+  // The background picture is blue inside the graph area; no control paints over it.
+  EXPECT_EQ(shot.at(100, 50), kLabelGround);
+  EXPECT_EQ(shot.at(260, 30), kLabelGround);
+}
+
+TEST_F(MainWindowTest, TheLabelShowsItsFirstTextWhiteOnBlue) {
+  EXPECT_EQ(WindowText1251(label_), std::string(kFirstStatusText));
+  ClientCapture shot(window_);
+  ASSERT_TRUE(shot.ok());
+  int white = 0, ground = 0, other = 0;
+  for (int y = 7; y < 22; ++y) {
+    for (int x = 0; x < 275; ++x) {
+      const Rgb c = shot.at(x, y);
+      if (c == kWhite) ++white;
+      else if (c == kLabelGround) ++ground;
+      else ++other;
+    }
+  }
+  EXPECT_GT(white, 20) << "white text pixels";
+  EXPECT_GT(ground, 275 * 15 * 8 / 10) << "the ground is (1, 90, 254)";
+  // Text pixels are the only ones of another colour (anti-aliased edges).
+  EXPECT_LT(other, 275 * 15 / 5);
+  EXPECT_EQ(shot.at(2, 8), kLabelGround);
+  EXPECT_EQ(shot.at(272, 20), kLabelGround);
+}
+
+TEST_F(MainWindowTest, SetStatusTextShowsTheCyrillicBytesExactly) {
+  // "1.00 Кбит/с    Вх=2.00 Кб/c" with the ANSI code page not 1251.
+  const char text[] = "1.00 \xCA\xE1\xE8\xF2/\xF1    \xC2\xF5=2.00 \xCA\xE1/c";
+  SetStatusText(text);
+  EXPECT_EQ(WindowText1251(label_), std::string(text));
+  wchar_t wide[64] = {};
+  GetWindowTextW(label_, wide, 64);
+  EXPECT_EQ(wide[5], L'\x041A') << "Cyrillic Ka, not a Latin-1 character";
+  SetStatusText(kFirstStatusText);
+}
+
+TEST_F(MainWindowTest, ATextWiderThanTheLabelShowsItsFirstLineCentred) {
+  std::string text;
+  for (int i = 0; i < 12; ++i) text += "W\xC8\xC8\xC8 ";  // "WИИИ " twelve times: about two lines
+  SetStatusText(text.c_str());
+  UpdateWindow(label_);
+  ClientCapture shot(window_);
+  int left = 275, right = -1;
+  for (int y = 7; y < 22; ++y) {
+    for (int x = 0; x < 275; ++x) {
+      if (shot.at(x, y) == kWhite) {
+        left = std::min(left, x);
+        right = std::max(right, x);
+      }
+    }
+  }
+  ASSERT_GE(right, 0) << "the first line shows";
+  EXPECT_GT(right - left, 150) << "a whole line of words";
+  EXPECT_LE(std::abs(left - (274 - right)), 4) << "centred: " << left << ".." << right;
+  EXPECT_EQ(shot.at(137, 23), ClientCapture(window_).at(137, 23)) << "nothing below the label";
+  SetStatusText(kFirstStatusText);
+}
+
+TEST_F(MainWindowTest, TheLabelsColoursStillComeThroughTheBackgroundPainter) {
+  // The background painter sits in front of the window's procedure; the answer
+  // must still be the label's brush with its colours set on the DC.
+  HDC dc = GetDC(label_);
+  SetTextColor(dc, RGB(0, 0, 0));
+  SetBkColor(dc, RGB(0, 0, 0));
+  const LRESULT brush = SendMessageW(window_, WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc),
+                                     reinterpret_cast<LPARAM>(label_));
+  EXPECT_EQ(reinterpret_cast<HBRUSH>(brush), FindObject(ObjectKind::Brush, kStatusLabelNumber));
+  EXPECT_NE(brush, 0);
+  EXPECT_EQ(GetTextColor(dc), RGB(255, 255, 255));
+  EXPECT_EQ(GetBkColor(dc), RGB(1, 90, 254));
+  ReleaseDC(label_, dc);
+}
+
+TEST_F(MainWindowTest, ShowGraphImageShowsTheBitmapAtOnceWithoutCopyingIt) {
+  const Rgb first{200, 10, 30};
+  const Rgb second{20, 220, 40};
+  HBITMAP a = MakeDib24(250, 50, [&](int x, int) { return x < 125 ? first : kWhite; });
+  HBITMAP b = MakeDib24(250, 50, [&](int, int y) { return y < 25 ? second : first; });
+  ASSERT_NE(a, nullptr);
+  ASSERT_NE(b, nullptr);
+
+  ShowGraphImage(a);
+  EXPECT_EQ(GraphViewBitmap(view_), a);
+  {
+    ClientCapture shot(window_);  // no message pumped since the call
+    EXPECT_EQ(shot.at(20, 27), first);
+    EXPECT_EQ(shot.at(144, 76), first);
+    EXPECT_EQ(shot.at(145, 27), kWhite);
+    EXPECT_EQ(shot.at(269, 76), kWhite);
+    EXPECT_EQ(shot.at(19, 50), kLabelGround) << "nothing outside the view";
+  }
+  ShowGraphImage(b);
+  EXPECT_EQ(GraphViewBitmap(view_), b);
+  {
+    ClientCapture shot(window_);
+    EXPECT_EQ(shot.at(200, 27), second);
+    EXPECT_EQ(shot.at(200, 51), second);
+    EXPECT_EQ(shot.at(200, 52), first);
+  }
+  // By reference: drawing into the shown bitmap changes what a repaint shows.
+  HDC memory = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(memory, b);
+  RECT corner{0, 0, 10, 10};
+  HBRUSH blue = CreateSolidBrush(RGB(0, 0, 255));
+  FillRect(memory, &corner, blue);
+  SelectObject(memory, old);
+  DeleteDC(memory);
+  DeleteObject(blue);
+  InvalidateRect(view_, nullptr, FALSE);
+  UpdateWindow(view_);
+  EXPECT_EQ(ClientCapture(window_).at(22, 29), (Rgb{0, 0, 255}));
+
+  // Printing draws the same bitmap into any DC.
+  {
+    HBITMAP target = static_cast<HBITMAP>(Win32GraphCanvas().CreateGraphImage(250, 50));
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ previous = SelectObject(dc, target);
+    SendMessageW(view_, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
+    SelectObject(dc, previous);
+    DeleteDC(dc);
+    const DIBSECTION printed = testing::DescribeDib(target);
+    EXPECT_EQ(testing::DibPixel(printed, 100, 10), second);
+    EXPECT_EQ(testing::DibPixel(printed, 100, 40), first);
+    EXPECT_EQ(testing::DibPixel(printed, 5, 5), (Rgb{0, 0, 255}));
+    DeleteObject(target);
+  }
+  // Releasing is the owner's business: the view keeps what it was given last.
+  ShowGraphImage(nullptr);
+  EXPECT_EQ(GraphViewBitmap(view_), nullptr);
+  DeleteObject(a);
+  DeleteObject(b);
+}
+
+TEST_F(MainWindowTest, CloseIsQueuedAndDoesNotDestroyTheWindow) {
+  GuiEvent event{};
+  while (Queue().TakeWindowEvent(event)) {
+  }
+  SendMessageW(window_, WM_CLOSE, 0, 0);
+  EXPECT_TRUE(IsWindow(window_));
+  EXPECT_TRUE(IsWindowVisible(window_));
+  ASSERT_TRUE(Queue().TakeWindowEvent(event));
+  EXPECT_EQ(event, GuiEvent::Close);
+  // The system menu's Close and Alt+F4 come as SC_CLOSE, which the default turns into WM_CLOSE.
+  SendMessageW(window_, WM_SYSCOMMAND, SC_CLOSE, 0);
+  EXPECT_TRUE(IsWindow(window_));
+  ASSERT_TRUE(Queue().TakeWindowEvent(event));
+  EXPECT_EQ(event, GuiEvent::Close);
+}
+
+TEST_F(MainWindowTest, TabAndShiftTabChangeNothingWithoutTabStops) {
+  SetForegroundWindow(window_);
+  SetFocus(window_);
+  ASSERT_EQ(GetActiveWindow(), window_);
+  const HWND before = GetFocus();
+  for (const bool shift : {false, true}) {
+    if (shift) PostMessageA(window_, WM_KEYDOWN, VK_SHIFT, 0);
+    PostMessageA(window_, WM_KEYDOWN, VK_TAB, 0);
+    PumpThroughWait(window_, app_->accelerators(), Queue());
+    EXPECT_EQ(GetFocus(), before) << "shift " << shift;
+  }
+}
+
+TEST_F(MainWindowTest, TabMovesTheFocusToAChildThatIsATabStop) {
+  // Shows that the keys do reach the accelerators: with a tab stop present, Tab moves to it.
+  HWND stop = CreateWindowExW(0, L"BUTTON", L"x", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 0, 60, 10, 10,
+                              window_, nullptr, GetModuleHandleA(nullptr), nullptr);
+  ASSERT_NE(stop, nullptr);
+  SetForegroundWindow(window_);
+  SetFocus(window_);
+  ASSERT_EQ(GetActiveWindow(), window_);
+  PostMessageA(window_, WM_KEYDOWN, VK_TAB, 0);
+  PumpThroughWait(window_, app_->accelerators(), Queue());
+  EXPECT_EQ(GetFocus(), stop);
+  DestroyWindow(stop);
+  SetFocus(window_);
+}
+
+TEST_F(MainWindowTest, ClicksOnTheGraphViewChangeNothing) {
+  SetFocus(window_);
+  const HWND focus = GetFocus();
+  const ClientCapture before(window_);
+  const LPARAM at = MAKELPARAM(40, 20);
+  for (const UINT message : {WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_LBUTTONUP}) {
+    PostMessageA(view_, message, message == WM_LBUTTONUP ? 0 : MK_LBUTTON, at);
+  }
+  EventWait wait(Queue(), window_, nullptr);
+  bool sawControlEvent = false;
+  MSG peek;
+  while (PeekMessageA(&peek, nullptr, 0, 0, PM_NOREMOVE)) {
+    const GuiEvent event = wait.Next();
+    sawControlEvent = sawControlEvent || event == GuiEvent::ControlClicked;
+    EXPECT_NE(event, GuiEvent::Close);
+  }
+  EXPECT_TRUE(sawControlEvent) << "SS_NOTIFY clicks are recorded as control events";
+  EXPECT_EQ(Queue().queuedCount(), 0u);
+  EXPECT_EQ(GetFocus(), focus);
+  const ClientCapture after(window_);
+  for (int y = 0; y < 85; y += 3) {
+    for (int x = 0; x < 275; x += 3) ASSERT_EQ(after.at(x, y), before.at(x, y)) << x << "," << y;
+  }
+}
+
+}  // namespace
+}  // namespace netglance
