@@ -1,0 +1,44 @@
+// What the main window's client area must look like: the blue background picture with the
+// graph's scale marks, the status label's white text on blue, and the graph's green bars on black.
+#pragma once
+
+#include "probe_capture.h"
+#include "probe_report.h"
+
+namespace netglance::e2e {
+
+inline constexpr Rgb kBlue = {1, 90, 254};
+inline constexpr Rgb kWhite = {255, 255, 255};
+inline constexpr Rgb kBlack = {0, 0, 0};
+inline constexpr Rgb kGreen = {0, 255, 0};
+
+// The background picture's pixel at client (x, y): the 275x83 picture tiled from the top-left
+// corner, so client rows 83 and 84 repeat its first two rows.
+Rgb BackgroundAt(int x, int y);
+
+// Each check records its findings in `report` and returns whether it passed.
+
+// Every pixel outside the label and the graph equals the background, and a few marks a user
+// would look at first (the "500" and "0" labels, the tick, the baseline, the blue around them).
+bool CheckBackground(const Capture& capture, Report& report);
+
+// The label: white text, centred, on the label's blue; no foreign colour in its rectangle.
+bool CheckLabelPaint(const Capture& capture, Report& report);
+
+// The graph area before any bar was recorded: the background shows through (all blue).
+bool CheckGraphShowsBackground(const Capture& capture, Report& report);
+
+// The graph area once a bar was recorded: black and green only, and in every column the green
+// pixels form one run that ends at the bottom row (a bar rising from the bottom edge).
+bool CheckGraphBars(const Capture& capture, Report& report);
+
+// Whether the capture holds more than one colour; no report.
+bool HasTwoColours(const Capture& capture);
+
+// Whether the label's rectangle holds any pixel other than its blue (text was drawn); no report.
+bool LabelHasInk(const Capture& capture);
+
+// Whether the graph area still shows the background everywhere (no graph image yet); no report.
+bool GraphAreaIsBackground(const Capture& capture);
+
+}  // namespace netglance::e2e
