@@ -11,7 +11,7 @@
 
 #include <cstring>
 
-#include "shell/scoped_win.h"
+#include "shell/dib_section.h"
 
 namespace netglance {
 namespace {
@@ -112,24 +112,6 @@ bool ReadRows(png_structp png, const DecodedLayout* layout, uint8_t* bits, size_
   return true;
 }
 
-// A bottom-up DIB section of the layout's size and depth, made against the display DC.
-ScopedBitmap CreateBottomUpDib(const DecodedLayout& layout, uint8_t** bits) {
-  BITMAPINFO description{};
-  description.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  description.bmiHeader.biWidth = static_cast<LONG>(layout.width);
-  description.bmiHeader.biHeight = static_cast<LONG>(layout.height);  // positive: bottom-up
-  description.bmiHeader.biPlanes = 1;
-  description.bmiHeader.biBitCount = static_cast<WORD>(layout.bitsPerPixel);
-  description.bmiHeader.biCompression = BI_RGB;
-  ScopedWindowDc screen(nullptr);
-  void* pixels = nullptr;
-  ScopedBitmap bitmap(
-      CreateDIBSection(screen.get(), &description, DIB_RGB_COLORS, &pixels, nullptr, 0));
-  *bits = static_cast<uint8_t*>(pixels);
-  if (pixels == nullptr) bitmap.reset();
-  return bitmap;
-}
-
 }  // namespace
 
 HBITMAP LoadPngFromMemory(const uint8_t* data, size_t size) {
@@ -149,7 +131,8 @@ HBITMAP LoadPngFromMemory(const uint8_t* data, size_t size) {
     return nullptr;
   }
   uint8_t* bits = nullptr;
-  ScopedBitmap bitmap = CreateBottomUpDib(layout, &bits);
+  ScopedBitmap bitmap = CreateDibSection(static_cast<int>(layout.width), static_cast<int>(layout.height),
+                                         layout.bitsPerPixel, DibRows::BottomUp, &bits);
   if (!bitmap) return nullptr;
   if (!ReadRows(reader.png(), &layout, bits, static_cast<size_t>(stride))) return nullptr;
   return bitmap.release();

@@ -1,5 +1,6 @@
 #include "shell/win32_graph_canvas.h"
 
+#include "shell/dib_section.h"
 #include "shell/graph_view.h"
 #include "shell/object_registry.h"
 #include "shell/scoped_win.h"
@@ -7,15 +8,9 @@
 namespace netglance {
 
 GraphImage Win32GraphCanvas::CreateGraphImage(int width, int height) {
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  info.bmiHeader.biWidth = width;
-  info.bmiHeader.biHeight = height;  // positive: bottom-up, as PixelBuffer expects
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 24;
-  info.bmiHeader.biCompression = BI_RGB;
-  void* bits = nullptr;
-  ScopedBitmap image(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+  // Bottom-up, as PixelBuffer expects.
+  uint8_t* bits = nullptr;
+  ScopedBitmap image = CreateDibSection(width, height, 24, DibRows::BottomUp, &bits);
   if (!image) return nullptr;
   ScopedMemoryDc dc(CreateCompatibleDC(nullptr));
   if (!dc) return nullptr;

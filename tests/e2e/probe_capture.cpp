@@ -3,41 +3,22 @@
 #include <cstdio>
 #include <memory>
 
-#include "shell/scoped_win.h"
+#include "support/dib_pixels.h"
 
 namespace netglance::e2e {
 
 namespace {
 
-Capture Blit(HDC source, int left, int top, int width, int height) {
+Capture FromPixels(const testing::Pixels& read) {
   Capture capture;
-  if (source == nullptr || width <= 0 || height <= 0) return capture;
-  // A top-down 32-bit section, so that row y of the capture is row y of the source.
-  BITMAPINFO info = {};
-  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  info.bmiHeader.biWidth = width;
-  info.bmiHeader.biHeight = -height;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  info.bmiHeader.biCompression = BI_RGB;
-
-  ScopedMemoryDc memory(CreateCompatibleDC(source));
-  void* bits = nullptr;
-  ScopedBitmap section(CreateDIBSection(source, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
-  if (!memory || !section || bits == nullptr) return capture;
-  {
-    ScopedSelect select(memory.get(), section.get());
-    if (!select.ok() || !BitBlt(memory.get(), 0, 0, width, height, source, left, top, SRCCOPY)) {
-      return capture;
+  capture.width = read.width;
+  capture.height = read.height;
+  capture.pixels.reserve(read.rgb.size());
+  for (int y = 0; y < read.height; ++y) {
+    for (int x = 0; x < read.width; ++x) {
+      const testing::Rgb c = read.colourAt(x, y);
+      capture.pixels.push_back(Rgb{c.r, c.g, c.b});
     }
-  }
-  GdiFlush();
-  capture.width = width;
-  capture.height = height;
-  capture.pixels.resize(static_cast<size_t>(width) * height);
-  const auto* bgrx = static_cast<const uint8_t*>(bits);
-  for (size_t i = 0; i < capture.pixels.size(); ++i) {
-    capture.pixels[i] = Rgb{bgrx[4 * i + 2], bgrx[4 * i + 1], bgrx[4 * i]};
   }
   return capture;
 }
@@ -45,19 +26,11 @@ Capture Blit(HDC source, int left, int top, int width, int height) {
 }  // namespace
 
 Capture CaptureClient(HWND window) {
-  RECT client = {};
-  if (!GetClientRect(window, &client)) return {};
-  ScopedWindowDc source(window);
-  return Blit(source.get(), 0, 0, client.right, client.bottom);
+  return FromPixels(testing::CaptureClient(window, testing::CaptureSource::WindowDc));
 }
 
 Capture CaptureClientFromScreen(HWND window) {
-  RECT client = {};
-  if (!GetClientRect(window, &client)) return {};
-  POINT origin = {0, 0};
-  ClientToScreen(window, &origin);
-  ScopedWindowDc screen(nullptr);
-  return Blit(screen.get(), origin.x, origin.y, client.right, client.bottom);
+  return FromPixels(testing::CaptureClient(window, testing::CaptureSource::Screen));
 }
 
 bool SaveBitmapFile(const Capture& capture, const std::string& path) {

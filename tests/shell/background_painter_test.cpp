@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "dib_pixels.h"
+#include "support/dib_pixels.h"
 #include "shell/background_painter.h"
 #include "shell/png_image.h"
 #include "shell/scoped_win.h"

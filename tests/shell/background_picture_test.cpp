@@ -8,7 +8,7 @@
 #include <string>
 #include <utility>
 
-#include "dib_pixels.h"
+#include "support/dib_pixels.h"
 #include "shell/png_image.h"
 #include "shell/scoped_win.h"
 

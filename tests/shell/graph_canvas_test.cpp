@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/history_graph.h"
-#include "dib_pixels.h"
+#include "support/dib_pixels.h"
 #include "shell/graph_view.h"
 #include "shell/gui_runtime.h"
 #include "shell/object_registry.h"

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "dib_pixels.h"
+#include "support/dib_pixels.h"
 #include "refusing_tray_shell.h"
 #include "shell/app.h"
 #include "shell/event_loop.h"

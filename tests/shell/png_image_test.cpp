@@ -7,7 +7,7 @@
 #include <functional>
 #include <vector>
 
-#include "dib_pixels.h"
+#include "support/dib_pixels.h"
 #include "shell/png_image.h"
 #include "shell/scoped_win.h"
 

@@ -14,9 +14,15 @@
 
 #include "shell/scoped_win.h"
 #include "shell/tray_indicator.h"
+#include "support/dib_pixels.h"
 
 namespace netglance {
 namespace {
+
+using testing::CaptureClient;
+using testing::CaptureSource;
+using testing::DrawInto;
+using testing::Pixels;
 
 // Wine's explorer shows the icons in a window of its own, one child per icon, when no tray
 // manager runs on the X display.
@@ -60,50 +66,7 @@ std::vector<HWND> TrayIcons() {
   return icons;
 }
 
-struct Pixels {
-  int width = 0;
-  int height = 0;
-  std::vector<uint32_t> rgb;  // 0x00RRGGBB, top row first
-  uint32_t at(int x, int y) const { return rgb[static_cast<size_t>(y) * width + x]; }
-};
-
-// Runs `draw` on a memory DC holding a top-down 32-bit DIB of the given size.
-Pixels DrawInto(int width, int height, const std::function<void(HDC)>& draw) {
-  Pixels out;
-  BITMAPINFO info = {};
-  info.bmiHeader.biSize = sizeof info.bmiHeader;
-  info.bmiHeader.biWidth = width;
-  info.bmiHeader.biHeight = -height;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  info.bmiHeader.biCompression = BI_RGB;
-  void* bits = nullptr;
-  ScopedMemoryDc dc(CreateCompatibleDC(nullptr));
-  ScopedBitmap bitmap(CreateDIBSection(dc.get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
-  if (!dc || !bitmap || width <= 0 || height <= 0) return out;
-  ScopedSelect select(dc.get(), bitmap.get());
-  draw(dc.get());
-  GdiFlush();
-  out.width = width;
-  out.height = height;
-  const auto* p = static_cast<const uint32_t*>(bits);
-  out.rgb.assign(p, p + static_cast<size_t>(width) * height);
-  for (uint32_t& v : out.rgb) v &= 0xFFFFFF;
-  return out;
-}
-
-// What the window shows on the screen. Wine's tray icon windows belong to explorer, and their
-// own DC, taken from this process, reads back black; the screen has what the user sees.
-Pixels Capture(HWND window) {
-  RECT rc = {};
-  if (!GetClientRect(window, &rc)) return {};
-  POINT origin = {0, 0};
-  ClientToScreen(window, &origin);
-  ScopedWindowDc screen(nullptr);
-  return DrawInto(rc.right, rc.bottom, [&](HDC dc) {
-    BitBlt(dc, 0, 0, rc.right, rc.bottom, screen.get(), origin.x, origin.y, SRCCOPY);
-  });
-}
+Pixels Capture(HWND window) { return CaptureClient(window, CaptureSource::Screen); }
 
 // The icon at `position` of netshell.dll, drawn by itself at the notification area's size.
 Pixels Expected(UINT position) {
