@@ -16,9 +16,9 @@ int FirstGreenRow(int32_t v) {
 void DrawHistory(const TrafficHistory& history, const PixelBuffer& pixels) {
   if (pixels.width < kGraphWidth || pixels.height < kGraphHeight) return;
   // Green only grows towards the bottom: row y is row y - 1 plus the columns whose bar starts
-  // at row y. So one row is built up in memory and copied out 50 times: the cost is that of
-  // writing the image once whatever the bars are, where walking 250 columns pixel by pixel
-  // would cost several times more.
+  // at row y. So one row is built up in memory and copied out, from the first row that has any
+  // green on; the rows above it stay as the new image came, black. Walking 250 columns pixel by
+  // pixel would cost several times more.
   constexpr int16_t kNone = -1;
   std::array<int16_t, kGraphHeight + 1> firstColumnStartingAt;  // row -> a column, or kNone
   std::array<int16_t, kGraphWidth> nextColumnStartingThere;      // column -> another, or kNone
@@ -31,6 +31,7 @@ void DrawHistory(const TrafficHistory& history, const PixelBuffer& pixels) {
   }
 
   std::array<uint8_t, kGraphWidth * 3> line{};  // black
+  bool anyGreen = false;
   for (int y = 0; y < kGraphHeight; ++y) {
     for (int16_t x = firstColumnStartingAt[static_cast<size_t>(y)]; x != kNone;
          x = nextColumnStartingThere[static_cast<size_t>(x)]) {
@@ -38,8 +39,9 @@ void DrawHistory(const TrafficHistory& history, const PixelBuffer& pixels) {
       pixel[0] = kGreen.blue;
       pixel[1] = kGreen.green;
       pixel[2] = kGreen.red;
+      anyGreen = true;
     }
-    std::memcpy(pixels.At(0, y), line.data(), line.size());
+    if (anyGreen) std::memcpy(pixels.At(0, y), line.data(), line.size());
   }
 }
 

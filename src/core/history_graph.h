@@ -18,8 +18,9 @@ inline constexpr int kGraphHeight = 50;
 // (0), and 51 or more rows 1 to 49 (1), as the negative black run still covers row 0.
 int FirstGreenRow(int32_t v);
 
-// Draws the columns of `history`, position x in column x, into `pixels` (kGraphWidth x
-// kGraphHeight); columns without an entry are black. Every pixel is written.
+// Draws the columns of `history`, position x in column x, into `pixels`: a new image of
+// kGraphWidth x kGraphHeight, black as GraphCanvas makes them. Columns without an entry stay
+// black; the rows above the highest bar are not written.
 void DrawHistory(const TrafficHistory& history, const PixelBuffer& pixels);
 
 class HistoryGraph {
