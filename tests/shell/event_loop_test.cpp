@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "refusing_tray_shell.h"
+#include "started_program.h"
 #include "shell/app.h"
 #include "shell/event_loop.h"
 #include "shell/gui_events.h"
@@ -108,20 +108,14 @@ LRESULT CALLBACK DepthProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
 class EventLoopTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    tray_ = new testing::RefusingTrayShell;
-    app_ = new NetglanceApp(GetModuleHandleA(nullptr), GetProcessHeap(), *tray_);
-    started_ = app_->Start();
-    window_ = app_->window();
-    // Timer events come from the tests alone.
-    KillTimer(window_, kMainTimerNumber);
+    program_ = new testing::StartedProgram;
+    started_ = program_->started;
+    window_ = program_->window;
+    app_ = &program_->app;
     g_programProc = reinterpret_cast<WNDPROC>(
         SetWindowLongPtrW(window_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&DepthProc)));
   }
-  static void TearDownTestSuite() {
-    app_->Shutdown();
-    delete app_;
-    delete tray_;
-  }
+  static void TearDownTestSuite() { delete program_; }
 
   void SetUp() override {
     ASSERT_TRUE(started_);
@@ -156,7 +150,7 @@ class EventLoopTest : public ::testing::Test {
     return log;
   }
 
-  static inline testing::RefusingTrayShell* tray_ = nullptr;
+  static inline testing::StartedProgram* program_ = nullptr;
   static inline NetglanceApp* app_ = nullptr;
   static inline bool started_ = false;
   static inline HWND window_ = nullptr;

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "support/dib_pixels.h"
-#include "refusing_tray_shell.h"
+#include "started_program.h"
 #include "shell/app.h"
 #include "shell/event_loop.h"
 #include "shell/graph_view.h"
@@ -53,27 +53,21 @@ void PumpThroughWait(HWND window, HACCEL accelerators, GuiEventQueue& queue) {
 class MainWindowTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    tray_ = new testing::RefusingTrayShell;
-    app_ = new NetglanceApp(GetModuleHandleA(nullptr), GetProcessHeap(), *tray_);
-    started_ = app_->Start();
-    window_ = app_->window();
+    program_ = new testing::StartedProgram;
+    started_ = program_->started;
+    window_ = program_->window;
+    app_ = &program_->app;
     label_ = FindControl(kStatusLabelNumber);
     view_ = FindControl(kGraphViewNumber);
-    // The timer would only record events; these tests look at the window, not the ticks.
-    KillTimer(window_, kMainTimerNumber);
     SetForegroundWindow(window_);
     UpdateWindow(window_);
   }
-  static void TearDownTestSuite() {
-    app_->Shutdown();
-    delete app_;
-    delete tray_;
-  }
+  static void TearDownTestSuite() { delete program_; }
   void SetUp() override { ASSERT_TRUE(started_); }
 
   static GuiEventQueue& Queue() { return *MainEventQueue(); }
 
-  static inline testing::RefusingTrayShell* tray_ = nullptr;
+  static inline testing::StartedProgram* program_ = nullptr;
   static inline NetglanceApp* app_ = nullptr;
   static inline bool started_ = false;
   static inline HWND window_ = nullptr;
