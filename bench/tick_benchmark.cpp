@@ -130,16 +130,17 @@ void BM_Floor(benchmark::State& state) {
   }
 }
 
-BENCHMARK(BM_Tick)->MinTime(0.5);
-BENCHMARK(BM_Floor)->MinTime(0.5);
+// Repeated, and compared by their medians: a virtual machine's timings wander from run to run.
+BENCHMARK(BM_Tick)->MinTime(0.2)->Repetitions(9)->ReportAggregatesOnly(true);
+BENCHMARK(BM_Floor)->MinTime(0.2)->Repetitions(9)->ReportAggregatesOnly(true);
 
-// Keeps the time per iteration of every run it reports.
+// Keeps the median time per iteration of each benchmark.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs) {
-      if (run.iterations > 0) nanosPerIteration[run.run_name.function_name] = run.GetAdjustedRealTime();
+      if (run.aggregate_name == "median") nanosPerIteration[run.run_name.function_name] = run.GetAdjustedRealTime();
     }
   }
   std::map<std::string, double> nanosPerIteration;
