@@ -49,8 +49,8 @@ class FakeEnv : public MonitorEnv {
   }
 };
 
-class MonitorTickTest : public ::testing::Test {
- protected:
+// A tick with everything behind it faked.
+struct TickRig {
   // Runs one tick per scripted answer.
   void RunScript() {
     while (!env.script.empty()) {
@@ -58,17 +58,20 @@ class MonitorTickTest : public ::testing::Test {
       env.NextTick();
     }
   }
+  FakeEnv env;
+  testing::FakeCanvas canvas;
+  HistoryGraph graph{canvas};
+  TrafficMonitor monitor{env, graph};
+};
+
+class MonitorTickTest : public ::testing::Test, protected TickRig {
+ protected:
   void ExpectNothingShown() {
     EXPECT_TRUE(env.activity.empty());
     EXPECT_TRUE(env.texts.empty());
     EXPECT_TRUE(graph.history().empty());
     EXPECT_EQ(canvas.showCalls, 0);
   }
-
-  FakeEnv env;
-  testing::FakeCanvas canvas;
-  HistoryGraph graph{canvas};
-  TrafficMonitor monitor{env, graph};
 };
 
 TEST_F(MonitorTickTest, FirstSampleOnlySetsThePreviousTotals) {
@@ -153,26 +156,20 @@ TEST_F(MonitorTickTest, CountersGoingBackwardsOnlyResetThePreviousTotals) {
   };
   // An interface leaving the sums, a counter reset, and mixed signs.
   for (Case back : {Case{-200000, -100000}, Case{-1, 0}, Case{100, -1}, Case{-1, 100}}) {
-    FakeEnv env2;
-    testing::FakeCanvas canvas2;
-    HistoryGraph graph2{canvas2};
-    TrafficMonitor monitor2{env2, graph2};
-    env2.Online(1000000, 1000000);
-    env2.Online(1000000 + back.in, 1000000 + back.out);
-    while (!env2.script.empty()) {
-      monitor2.MonitorTick();
-      env2.NextTick();
-    }
-    EXPECT_TRUE(env2.activity.empty()) << back.in << " " << back.out;
-    EXPECT_TRUE(env2.texts.empty());
-    EXPECT_TRUE(graph2.history().empty());
-    EXPECT_EQ(monitor2.previousInOctets(), 1000000 + back.in);
-    EXPECT_EQ(monitor2.previousOutOctets(), 1000000 + back.out);
+    TickRig rig;
+    rig.env.Online(1000000, 1000000);
+    rig.env.Online(1000000 + back.in, 1000000 + back.out);
+    rig.RunScript();
+    EXPECT_TRUE(rig.env.activity.empty()) << back.in << " " << back.out;
+    EXPECT_TRUE(rig.env.texts.empty());
+    EXPECT_TRUE(rig.graph.history().empty());
+    EXPECT_EQ(rig.monitor.previousInOctets(), 1000000 + back.in);
+    EXPECT_EQ(rig.monitor.previousOutOctets(), 1000000 + back.out);
 
     // The next sample is compared with the new totals.
-    env2.Online(1000000 + back.in + 1024, 1000000 + back.out + 2048);
-    monitor2.MonitorTick();
-    EXPECT_EQ(env2.texts, std::vector<std::string>{FormatStatusText(100000000, 1024, 2048)});
+    rig.env.Online(1000000 + back.in + 1024, 1000000 + back.out + 2048);
+    rig.RunScript();
+    EXPECT_EQ(rig.env.texts, std::vector<std::string>{FormatStatusText(100000000, 1024, 2048)});
   }
 }
 
