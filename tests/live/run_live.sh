@@ -29,7 +29,14 @@ skip() {
 command -v ip >/dev/null || skip "no ip command (iproute2)"
 python=$(command -v python3) || skip "no python3 to generate the traffic"
 
-# Names of this run only: another run of this test may be under way in another checkout.
+# One run at a time on this machine, whatever the checkout: the program counts every interface
+# of the root namespace, so another run's veth coming or going would change what this one sees.
+# Wine may start background processes of the prefix that outlive this script: none of them may
+# inherit the lock (hence "9>&-" on every wine command below).
+exec 9>/tmp/netglance-live-traffic.lock
+flock -w 100 9 || { echo "FAIL: another live-traffic run held the lock for 100 s"; exit 1; }
+
+# Names of this run only, and the traffic's port.
 ns="ngl-live-$$"
 veth="nglr$$"
 peer="ngln$$"
@@ -48,6 +55,8 @@ cleanup() {
   [ $own_session -eq 0 ] || wine_session_stop
 }
 trap cleanup EXIT
+# A test that is stopped (ctest's timeout, Ctrl+C) cleans up too.
+trap 'exit 1' TERM INT HUP
 
 ip netns add "$ns" 2>/dev/null || skip "cannot create a network namespace (ip netns add)"
 ip link add "$veth" type veth peer name "$peer" 2>/dev/null || skip "cannot create a veth pair"
@@ -83,7 +92,7 @@ if [ -z "${DISPLAY:-}" ] || [ -z "${WINEPREFIX:-}" ]; then
   export NETGLANCE_WIN32_BUILD="${NETGLANCE_WIN32_BUILD:-$build_dir}"
   # shellcheck source=../../scripts/lib/wine-session.sh
   source "$root/scripts/lib/wine-session.sh"
-  wine_session_start
+  wine_session_start 9>&-
   trap cleanup EXIT
   own_session=1
 fi
@@ -98,7 +107,7 @@ if ! grep -qa "Wine builtin DLL" "$system_iphlpapi" 2>/dev/null || [[ "${WINEDLL
 fi
 
 # The program sees the veth end of this namespace, and only that end.
-wine "$reader" ifaces | tr -d '\r' >"$artifacts/ifaces.txt"
+wine "$reader" ifaces 9>&- | tr -d '\r' >"$artifacts/ifaces.txt"
 cat "$artifacts/ifaces.txt"
 if ! grep -q "^iface $veth " "$artifacts/ifaces.txt"; then
   echo "FAIL: Wine's interface table does not list $veth"
@@ -123,10 +132,10 @@ pids+=($!)
 "$python" "$traffic" trickle "$there_ip" "$port" 60 &
 pids+=($!)
 
-wine "$exe" >"$artifacts/program.log" 2>&1 &
+wine "$exe" >"$artifacts/program.log" 2>&1 9>&- &
 program_pid=$!
 stop="$artifacts/stop"
-wine "$reader" watch "Z:$stop" "$veth" >"$artifacts/ticks.raw" 2>&1 &
+wine "$reader" watch "Z:$stop" "$veth" >"$artifacts/ticks.raw" 2>&1 9>&- &
 reader_pid=$!
 pids+=($reader_pid)
 
@@ -136,7 +145,9 @@ wait_ticks() {
   local deadline=$((SECONDS + $2))
   while [ "$(ticks)" -lt "$1" ]; do
     if [ $SECONDS -ge $deadline ] || ! kill -0 $reader_pid 2>/dev/null; then
-      echo "FAIL: the reader saw $(ticks) of $1 ticks within $2 s; its output:"
+      # Traffic crosses the veth in every second, so each tick changes the label's figures.
+      echo "FAIL: the label changed $(ticks) times, not $1, within $2 s although traffic flows" \
+        "over $veth all the time: the program does not show it; the reader's output:"
       cat "$artifacts/ticks.raw"
       echo "--- output of the program:"
       cat "$artifacts/program.log"
@@ -166,7 +177,7 @@ wait $sender_in $sender_out
 wait_ticks $(($(ticks) + 2)) 6
 touch "$stop"
 wait $reader_pid
-wine "$reader" close
+wine "$reader" close 9>&-
 
 rc=0
 "$python" "$here/live_check.py" "$artifacts/ticks.raw" "$veth" "$peer" \
