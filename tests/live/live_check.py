@@ -10,17 +10,20 @@ phases, each way. Prints one "ok:"/"FAIL:" line per check; the exit status is 1 
 What is compared with what. The program adds up the counters of every interface in Wine's table
 that has a hardware address, not only of the veth, so its Вх is compared with the sum of the
 kernel's rx_bytes over exactly those interfaces (the "iface" lines of the reader), and Исх with
-the sum of their tx_bytes; the veth carries nearly all of it.
+the sum of their tx_bytes; the veth carries nearly all of it. Loopback traffic runs meanwhile,
+on the one row the program must leave out.
 
 How the two clocks are aligned. The program samples once a second on its own timer. The reader
 sees each tick as a change of the label's text, and reads the kernel's counters at once, a few
 milliseconds after the program's own sample and about as late every time. So tick i of the
 program stands for the span between the reader's samples i-1 and i:
 - summed over the run, from the first tick seen (whose figures compare against nothing) to the
-  last, the differences telescope: only the two end samples matter, and both lie in idle time;
+  last, the differences telescope: only the two end samples matter, and both lie outside the
+  traffic's phases, where only a trickle flows;
 - tick by tick, the few milliseconds of lag move a share of a second's traffic from one tick to
-  the next only while the rate changes, so the 10 % check applies to the ticks whose veth traffic
-  ran at one of the generator's steady rates.
+  the next only while the rate changes, so the 10 % check applies to the ticks at a steady rate:
+  the veth carried one of the generator's rates over the tick and over the tick before it. The
+  label's KB/s is compared with the kernel's bytes per second over the tick's span.
 A tick whose label repeats the text of the tick before it is not seen. It shows as a gap of about
 two seconds; such a tick had the same figures as the one before it, so the sum counts them again
 and the tick-by-tick check leaves the gap out.
@@ -60,7 +63,7 @@ class Tick:
             int(f) for f in fields[4:9])
         self.bar = int(fields[9])
         self.bar_clean = fields[10] == "1"
-        self.label_steady = fields[11] == "1"
+        self.label_unchanged = fields[11] == "1"
         self.same_interfaces = fields[12] == "1"
         match = STATUS.match(self.label)
         self.parsed = match is not None
@@ -141,8 +144,6 @@ def rate_of(veth_bytes, seconds, rates):
 
 
 def check_each_tick(report, ticks, in_rates, out_rates):
-    """Ticks at a steady rate: the veth carried one of the generator's rates over the tick and
-    over the tick before it, so the rate was steady at both ends of the tick."""
     checked = {"Вх": set(), "Исх": set()}
     for earlier, before, tick in zip(ticks, ticks[1:], ticks[2:]):
         seconds = (tick.ms - before.ms) / 1000.0
@@ -178,9 +179,11 @@ def check_graph(report, ticks):
         if not tick.parsed:
             continue
         possible = {bar_height(tick.inbound - HALF_HUNDREDTH), bar_height(tick.inbound + HALF_HUNDREDTH)}
-        report.expect(tick.label_steady and tick.bar_clean and tick.bar in possible,
+        report.expect(tick.label_unchanged and tick.bar_clean and tick.bar in possible,
                       f"tick at {tick.ms / 1000:.2f} s: the newest column is a bar of {tick.bar} px"
-                      f"{'' if tick.bar_clean else ' (not a clean bar)'} for Вх={tick.inbound / 1024:.2f} KB "
+                      f"{'' if tick.bar_clean else ' (not a clean bar)'}"
+                      f"{'' if tick.label_unchanged else ' (the label changed before the capture)'}"
+                      f" for Вх={tick.inbound / 1024:.2f} KB "
                       f"(expected {' or '.join(str(h) for h in sorted(possible))})")
         if 0 < tick.bar < 49:
             heights.add(tick.bar)

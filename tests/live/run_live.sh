@@ -28,6 +28,8 @@ skip() {
 [ "$(id -u)" -eq 0 ] || skip "needs root to create a network namespace and a veth pair"
 command -v ip >/dev/null || skip "no ip command (iproute2)"
 python=$(command -v python3) || skip "no python3 to generate the traffic"
+# live_check.py imports live_traffic.py: no bytecode cache in the source tree.
+export PYTHONDONTWRITEBYTECODE=1
 
 # One run at a time on this machine, whatever the checkout: the program counts every interface
 # of the root namespace, so another run's veth coming or going would change what this one sees.
@@ -157,7 +159,7 @@ wait_ticks() {
   done
 }
 
-# The first status line compares against nothing (counters since boot); the next one is idle.
+# The first tick the reader sees is where the run's sums start; the next shows the trickle only.
 wait_ticks 2 20
 # Two phases each way, of different rates, so that bars of different heights appear: in
 # 300 then 120 KB/s, out 100 then 250 KB/s (bytes on the wire, headers included).
@@ -173,7 +175,14 @@ sender_in=$!
 sender_out=$!
 pids+=($sender_in $sender_out)
 wait $sender_in $sender_out
-# Two ticks after the traffic ended: the first still shows its last part, the second is idle.
+for sent in sent-in sent-out; do
+  if ! grep -q '^sent [0-9]* [0-9]*$' "$artifacts/$sent.txt"; then
+    echo "FAIL: the traffic generator did not finish ($sent):"
+    cat "$artifacts/$sent.txt"
+    exit 1
+  fi
+done
+# Two ticks after the traffic ended: the first still shows its last part, the second the trickle.
 wait_ticks $(($(ticks) + 2)) 6
 touch "$stop"
 wait $reader_pid
