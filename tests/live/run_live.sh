@@ -137,11 +137,17 @@ pids+=($!)
 wine "$exe" >"$artifacts/program.log" 2>&1 9>&- &
 program_pid=$!
 stop="$artifacts/stop"
+# Made here, not by the reader's redirection in the background: the polls below read it at once.
+: >"$artifacts/ticks.raw"
 wine "$reader" watch "Z:$stop" "$veth" >"$artifacts/ticks.raw" 2>&1 9>&- &
 reader_pid=$!
 pids+=($reader_pid)
 
-ticks() { grep -c '^tick' "$artifacts/ticks.raw"; }
+ticks() {
+  local count
+  count=$(grep -c '^tick' "$artifacts/ticks.raw")
+  echo "${count:-0}"
+}
 # wait_ticks <count> <seconds>: until the reader has seen <count> ticks.
 wait_ticks() {
   local deadline=$((SECONDS + $2))
