@@ -13,20 +13,21 @@
 //
 // A tick is seen as a change of the label's text, which the program sets once per tick. At
 // that moment, before anything else, the reader reads /sys/class/net/<name>/statistics/
-// {rx,tx}_bytes of every counted interface (through Wine's Z: drive), so that the kernel's
-// figures are taken within a few milliseconds of the program's own sample. Then it waits until
-// the tick has surely drawn its graph and reads the newest graph column from the screen.
+// {rx,tx}_bytes of every counted interface, the veth's first (through Wine's Z: drive), so that
+// the kernel's figures are taken within a few milliseconds of the program's own sample. Then it
+// waits until the tick has surely drawn its graph and reads the newest graph column from the
+// screen.
 //
 // tick line, tab-separated:
 //   tick <ms since start> <ms the kernel read took> <label bytes, hex> <sum rx> <sum tx>
-//        <veth rx> <veth tx> <rx of the rows left out (lo)> <bar height> <bar clean 0|1> <label unchanged at capture 0|1> <same interfaces 0|1>
+//        <veth rx> <veth tx> <rx of the rows left out (lo)> <bar height> <bar clean 0|1>
+//        <label unchanged at capture 0|1> <same interfaces 0|1>
 // The judging is done by live_check.py, which also knows how much traffic was sent.
 #include <windows.h>
 #include <iphlpapi.h>
 
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
