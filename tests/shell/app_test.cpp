@@ -3,8 +3,10 @@
 // happens when the window cannot be made.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
+#include "fake_tray_shell.h"
 #include "refusing_tray_shell.h"
 #include "shell/app.h"
 #include "shell/main_window.h"
@@ -60,32 +62,64 @@ TEST(NetglanceApp, RunsTicksUntilClosedAndShutdownLeavesNothingBehind) {
   EXPECT_EQ(MainEventQueue(), nullptr);
 }
 
-// A shell that accepts every request and has an icon at every position.
-class AcceptingTrayShell final : public TrayShell {
- public:
-  BOOL NotifyIcon(DWORD message, const NOTIFYICONDATAA& data) override {
-    messages.push_back(message);
-    owner = data.hWnd;
-    return TRUE;
+std::string Requests(const std::vector<testing::SentRequest>& sent) {
+  std::string out;
+  for (const testing::SentRequest& s : sent) {
+    if (!out.empty()) out += ' ';
+    out += s.message == NIM_ADD ? "add" : s.message == NIM_MODIFY ? "change" : "remove";
+    out += s.accepted ? '+' : '-';
   }
-  HICON ExtractNetshellIcon(UINT) override { return LoadIconA(nullptr, IDI_APPLICATION); }
-  void DestroyIcon(HICON) override {}
-  std::vector<DWORD> messages;
-  HWND owner = nullptr;
-};
+  return out;
+}
 
-TEST(NetglanceApp, TheTrayIconIsAddedForTheWindowReaddedWhenTheShellRestartsAndRemoved) {
-  AcceptingTrayShell tray;
+TEST(NetglanceApp, TheTrayIconSurvivesBroadcastsFollowsTheTicksAndLeavesWhileTheWindowExists) {
+  testing::FakeTrayShell tray;
   NetglanceApp app(GetModuleHandleA(nullptr), GetProcessHeap(), tray);
   ASSERT_TRUE(app.Start());
-  KillTimer(app.window(), kMainTimerNumber);
-  EXPECT_EQ(tray.messages, std::vector<DWORD>{NIM_ADD});
-  EXPECT_EQ(tray.owner, app.window());
-  SendMessageW(app.window(), RegisterWindowMessageW(L"TaskbarCreated"), 0, 0);
-  EXPECT_EQ(tray.messages, (std::vector<DWORD>{NIM_ADD, NIM_ADD}));
+  HWND window = app.window();
+  KillTimer(window, kMainTimerNumber);
+  EXPECT_EQ(Requests(tray.sent), "add+");
+  EXPECT_EQ(tray.ShownPosition(window), 64u);
+
+  // Two broadcasts from some other program, while the shell still holds our icon, then ticks.
+  const UINT taskbarCreated = RegisterWindowMessageW(L"TaskbarCreated");
+  PostMessageW(HWND_BROADCAST, taskbarCreated, 0, 0);
+  PostMessageW(HWND_BROADCAST, taskbarCreated, 0, 0);
+  for (int i = 0; i < 3; ++i) PostMessageW(window, WM_TIMER, kMainTimerNumber, 0);
+  PostMessageW(window, WM_CLOSE, 0, 0);
+  app.Run();
+  EXPECT_TRUE(tray.running);
+  const std::string afterRun = Requests(tray.sent);
+  EXPECT_EQ(afterRun.rfind("add+ add- change+ add- change+ change+", 0), 0u) << afterRun;
+  EXPECT_EQ(tray.maxHeld, 1u);
+  EXPECT_NE(tray.ShownPosition(window), 64u) << "the ticks changed the icon";
+
   app.Shutdown();
-  EXPECT_EQ(tray.messages.back(), static_cast<DWORD>(NIM_DELETE));
+  EXPECT_EQ(tray.Count(NIM_DELETE), 1);
+  ASSERT_FALSE(tray.sent.empty());
+  const testing::SentRequest& last = tray.sent.back();
+  EXPECT_EQ(last.message, static_cast<DWORD>(NIM_DELETE));
+  EXPECT_TRUE(last.accepted);
+  EXPECT_TRUE(last.windowExisted) << "the remove request must name a window that still exists";
+  EXPECT_TRUE(tray.held.empty()) << "no icon orphaned in the notification area";
   EXPECT_EQ(LiveObjectCount(), 0u);
+}
+
+TEST(NetglanceApp, AShellThatStartsAfterTheProgramGetsTheIconAtItsBroadcast) {
+  testing::FakeTrayShell tray;
+  tray.running = false;
+  NetglanceApp app(GetModuleHandleA(nullptr), GetProcessHeap(), tray);
+  ASSERT_TRUE(app.Start());
+  HWND window = app.window();
+  KillTimer(window, kMainTimerNumber);
+  EXPECT_EQ(Requests(tray.sent), "add-");
+  tray.running = true;
+  SendMessageW(window, RegisterWindowMessageW(L"TaskbarCreated"), 0, 0);
+  EXPECT_EQ(Requests(tray.sent), "add- add+");
+  EXPECT_EQ(tray.ShownPosition(window), 64u) << "the start-up icon";
+  app.Shutdown();
+  EXPECT_EQ(Requests(tray.sent), "add- add+ remove+");
+  EXPECT_TRUE(tray.held.empty());
 }
 
 LRESULT CALLBACK RefuseCreation(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
