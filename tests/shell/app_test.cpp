@@ -3,6 +3,7 @@
 // happens when the window cannot be made.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -120,6 +121,28 @@ TEST(NetglanceApp, AShellThatStartsAfterTheProgramGetsTheIconAtItsBroadcast) {
   app.Shutdown();
   EXPECT_EQ(Requests(tray.sent), "add- add+ remove+");
   EXPECT_TRUE(tray.held.empty());
+}
+
+// Should a close request be lost the loop never ends: end the process with a verdict instead.
+void CALLBACK LoopNeverEnded(HWND, UINT, UINT_PTR, DWORD) {
+  std::fputs("FAILED: the close request was lost and the event loop never ended\n", stderr);
+  std::fflush(stderr);
+  ExitProcess(3);
+}
+
+TEST(NetglanceApp, TheCloseButtonEndsTheLoopEvenWithoutAPrivateHeap) {
+  testing::RefusingTrayShell tray;
+  NetglanceApp app(GetModuleHandleA(nullptr), nullptr, tray);
+  ASSERT_TRUE(app.Start());
+  KillTimer(app.window(), kMainTimerNumber);
+  const UINT_PTR guard = SetTimer(nullptr, 0, 10000, &LoopNeverEnded);
+  // The close button, as the window's frame reports it.
+  PostMessageW(app.window(), WM_SYSCOMMAND, SC_CLOSE, 0);
+  app.Run();
+  KillTimer(nullptr, guard);
+  EXPECT_TRUE(IsWindow(app.window()));
+  app.Shutdown();
+  EXPECT_EQ(LiveObjectCount(), 0u);
 }
 
 LRESULT CALLBACK RefuseCreation(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
