@@ -9,6 +9,7 @@
 
 #include "fake_tray_shell.h"
 #include "refusing_tray_shell.h"
+#include "started_program.h"
 #include "shell/app.h"
 #include "shell/main_window.h"
 #include "shell/object_registry.h"
@@ -17,6 +18,23 @@ namespace netglance {
 namespace {
 
 HWND g_closeTarget = nullptr;
+
+bool IsMainWindow(HWND window) {
+  wchar_t name[64] = {};
+  GetClassNameW(window, name, 64);
+  return std::wstring(name) == kMainWindowClass;
+}
+
+// The program's timer ticks as its own thread takes them from its queue.
+int g_timerMessages = 0;
+LRESULT CALLBACK CountTimerMessages(int code, WPARAM removed, LPARAM lParam) {
+  const MSG* message = reinterpret_cast<const MSG*>(lParam);
+  if (code == HC_ACTION && removed == PM_REMOVE && message->message == WM_TIMER &&
+      message->wParam == kMainTimerNumber && IsMainWindow(message->hwnd)) {
+    ++g_timerMessages;
+  }
+  return CallNextHookEx(nullptr, code, removed, lParam);
+}
 
 // A thread timer, not one of the window's: its notifications record no event of their own.
 void CALLBACK CloseLater(HWND, UINT, UINT_PTR id, DWORD) {
@@ -42,10 +60,13 @@ TEST(NetglanceApp, RunsTicksUntilClosedAndShutdownLeavesNothingBehind) {
 
   // Two ticks of the real 1000 ms timer, then the user closes the window.
   g_closeTarget = window;
+  g_timerMessages = 0;
+  HHOOK hook = SetWindowsHookExW(WH_GETMESSAGE, &CountTimerMessages, nullptr, GetCurrentThreadId());
+  ASSERT_NE(hook, nullptr);
   SetTimer(nullptr, 0, 2600, &CloseLater);
-  const DWORD started = GetTickCount();
   app.Run();
-  EXPECT_GE(GetTickCount() - started, 2000u);
+  UnhookWindowsHookEx(hook);
+  EXPECT_EQ(g_timerMessages, 2) << "ticks in 2.6 s of a timer of 1000 ms";
   EXPECT_TRUE(IsWindow(window)) << "closing is shutdown's business";
 
   // The second tick compares two samples and draws the first graph (Wine reports a connection).
@@ -143,6 +164,35 @@ TEST(NetglanceApp, TheCloseButtonEndsTheLoopEvenWithoutAPrivateHeap) {
   EXPECT_TRUE(IsWindow(app.window()));
   app.Shutdown();
   EXPECT_EQ(LiveObjectCount(), 0u);
+}
+
+// The extended style of the program's window at the moment it is first shown.
+LONG g_exStyleAtShow = -1;
+LRESULT CALLBACK WatchFirstShow(int code, WPARAM, LPARAM lParam) {
+  const CWPSTRUCT* sent = reinterpret_cast<const CWPSTRUCT*>(lParam);
+  bool showing = sent->message == WM_SHOWWINDOW && sent->wParam != 0;
+  if (sent->message == WM_WINDOWPOSCHANGING) {
+    showing = (reinterpret_cast<const WINDOWPOS*>(sent->lParam)->flags & SWP_SHOWWINDOW) != 0;
+  }
+  if (code == HC_ACTION && showing && g_exStyleAtShow == -1 && IsMainWindow(sent->hwnd)) {
+    g_exStyleAtShow = GetWindowLongW(sent->hwnd, GWL_EXSTYLE);
+  }
+  return CallNextHookEx(nullptr, code, 0, lParam);
+}
+
+TEST(NetglanceApp, TheWindowIsAToolWindowBeforeItIsFirstShown) {
+  // A window shown before it became a tool window has had its taskbar button by then.
+  g_exStyleAtShow = -1;
+  HHOOK hook = SetWindowsHookExW(WH_CALLWNDPROC, &WatchFirstShow, nullptr, GetCurrentThreadId());
+  ASSERT_NE(hook, nullptr);
+  {
+    testing::StartedProgram program;
+    ASSERT_TRUE(program.started);
+    EXPECT_TRUE(IsWindowVisible(program.window));
+  }
+  UnhookWindowsHookEx(hook);
+  ASSERT_NE(g_exStyleAtShow, -1) << "the window was never seen being shown";
+  EXPECT_EQ(g_exStyleAtShow & ~WS_EX_WINDOWEDGE, WS_EX_TOOLWINDOW);
 }
 
 LRESULT CALLBACK RefuseCreation(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
