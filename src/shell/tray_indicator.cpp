@@ -60,13 +60,6 @@ class SystemShell final : public TrayShell {
   void DestroyIcon(HICON icon) override { ::DestroyIcon(icon); }
 };
 
-}  // namespace
-
-TrayShell& SystemTrayShell() {
-  static SystemShell shell;
-  return shell;
-}
-
 // Where the indicator stands with the shell; see the header for the transitions.
 enum class Stage {
   kNotAdded,  // AddTrayIndicator has not run yet
@@ -76,6 +69,13 @@ enum class Stage {
   kGone,      // after a restart broadcast the shell neither took the icon nor held it
   kRemoved,   // RemoveTrayIndicator ran: final
 };
+
+}  // namespace
+
+TrayShell& SystemTrayShell() {
+  static SystemShell shell;
+  return shell;
+}
 
 struct TrayIndicator::Impl {
   explicit Impl(TrayShell& s) : shell(s) {}
@@ -89,10 +89,13 @@ struct TrayIndicator::Impl {
   bool Send(DWORD message, UINT flags, UINT callback, HICON icon) {
     return shell.NotifyIcon(message, Request(owner, flags, callback, icon)) != FALSE;
   }
-  bool SendAdd(HICON icon) { return Send(NIM_ADD, NIF_MESSAGE | NIF_ICON, kTrayCallbackMessage, icon); }
+  bool SendAdd(HICON icon) {
+    return Send(NIM_ADD, NIF_MESSAGE | NIF_ICON, kTrayCallbackMessage, icon);
+  }
   bool SendChange(HICON icon) { return Send(NIM_MODIFY, NIF_ICON, 0, icon); }
 
-  // An add after a restart broadcast, from a stage in which the shell does not hold our icon.
+  // The add, from a stage in which the shell does not hold our icon: at start-up, or after a
+  // restart broadcast.
   bool AddAgain(Slot slot) {
     if (!SendAdd(icons[slot])) return false;
     stage = Stage::kShown;
