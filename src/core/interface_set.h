@@ -7,6 +7,8 @@
 #include <compare>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <type_traits>
 
 namespace netglance {
 
@@ -18,6 +20,8 @@ struct InterfaceIdentity {
   std::array<uint8_t, 8> address{};   // the row's address bytes (at most 8); the rest zero
   friend auto operator<=>(const InterfaceIdentity&, const InterfaceIdentity&) = default;
 };
+// No padding: two identities are equal exactly when their bytes are, so lists compare by memcmp.
+static_assert(std::has_unique_object_representations_v<InterfaceIdentity>);
 
 // The rows one sample summed, in the order the table listed them. Fixed capacity: the table holds
 // at most 513 rows, and a sample allocates nothing.
@@ -44,7 +48,8 @@ class InterfaceSet {
     // The system lists its rows in a stable order, so from tick to tick the two lists are mostly
     // equal as they stand; only otherwise are sorted copies compared. The copies live on the
     // stack (no allocation), and the sets themselves stay in table order.
-    if (std::equal(aBegin, aEnd, b.members_.begin())) return true;
+    const size_t bytes = a.count_ * sizeof(InterfaceIdentity);
+    if (std::memcmp(a.members_.data(), b.members_.data(), bytes) == 0) return true;
     std::array<InterfaceIdentity, kCapacity> sortedA, sortedB;
     const auto sortedAEnd = std::copy(aBegin, aEnd, sortedA.begin());
     const auto sortedBEnd = std::copy(b.members_.begin(), b.end(), sortedB.begin());

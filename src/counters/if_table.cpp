@@ -16,13 +16,16 @@ uint32_t ReadU32(const uint8_t* p) {
 }
 
 // The row's interface index and the address bytes it reports; bytes past that length are left
-// zero, whatever the row holds there.
+// zero, whatever the row holds there. One load of the whole eight-byte field and a mask: this
+// runs for every counted row of every sample.
 InterfaceIdentity IdentityOf(const uint8_t* row, uint32_t addressLength) {
+  uint64_t bytes;
+  std::memcpy(&bytes, row + kIfRowPhysAddr, sizeof bytes);  // little-endian: byte 0 is the lowest
+  if (addressLength < sizeof bytes) bytes &= (uint64_t{1} << (8 * addressLength)) - 1;
   InterfaceIdentity identity;
   identity.index = ReadU32(row + kIfRowIndex);
   identity.addressLength = addressLength;
-  std::memcpy(identity.address.data(), row + kIfRowPhysAddr,
-              std::min<size_t>(addressLength, identity.address.size()));
+  std::memcpy(identity.address.data(), &bytes, sizeof bytes);
   return identity;
 }
 
