@@ -184,6 +184,14 @@ TEST(LoadPngFromMemory, PalettePicturesBecomeRgbAndTheirTransparencyAlpha) {
   ExpectDecodesTo(Encode(w, {PNG_COLOR_TYPE_PALETTE, 4, PNG_INTERLACE_NONE, palette},
                          {{0x01, 0x23}, {0x32, 0x10}}),
                   w, h, 24, [&](int x, int y) { return Bgra{colour(x, y), 255}; });
+
+  // A broken ancillary chunk is a benign error: the chunk is dropped and the picture still
+  // decodes. Here tRNS has more entries than the palette, so the picture has no alpha.
+  SCOPED_TRACE("tRNS longer than the palette: ignored");
+  ExpectDecodesTo(Encode(w, {PNG_COLOR_TYPE_PALETTE, 8, PNG_INTERLACE_NONE, palette,
+                             {0, 128, 255, 255, 7}},
+                         rows),
+                  w, h, 24, [&](int x, int y) { return Bgra{colour(x, y), 255}; });
 }
 
 // A small valid stream whose rows span more than one read, for cutting and corrupting.
