@@ -1,6 +1,6 @@
-// The event loop and its wait: the queue and the pending slot on their own, the loop over a
-// scripted wait, and the real wait over the program's real main window with a fake tick that
-// checks it never runs inside the dispatch of a message.
+// The event loop and its wait: the queue on its own, the loop over a scripted wait, and the real
+// wait over the program's real main window with a fake tick that checks it never runs inside
+// the dispatch of a message.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -79,19 +79,6 @@ TEST(GuiEventQueue, ACloseRequestComesOutAfterWhatWasQueuedWhateverTheHeapDoes) 
     while (queue.TakeWindowEvent(event)) out.push_back(event);
     EXPECT_EQ(out, expected);
   }
-}
-
-TEST(GuiEventQueue, ThePendingSlotKeepsTheLastRecordedAndEmptiesWhenTaken) {
-  GuiEventQueue queue(GetProcessHeap());
-  EXPECT_EQ(queue.TakePending(), GuiEvent::None);
-  queue.RecordPending(GuiEvent::Timer);
-  queue.RecordPending(GuiEvent::TrayClicked);
-  EXPECT_EQ(queue.TakePending(), GuiEvent::TrayClicked);
-  EXPECT_EQ(queue.TakePending(), GuiEvent::None);
-  queue.RecordPending(GuiEvent::Timer);
-  queue.ClearPending();
-  EXPECT_EQ(queue.TakePending(), GuiEvent::None);
-  EXPECT_EQ(queue.queuedCount(), 0u) << "the slot is not the queue";
 }
 
 TEST(RunEventLoop, TicksForEachTimerEventAndStopsAtTheCloseRequestOnly) {
@@ -274,6 +261,10 @@ TEST_F(EventLoopTest, TrayMouseMessagesReplaceOrEmptyThePendingSlot) {
   for (const Case& c : cases) {
     PostMessageW(window_, kTimerThenTray, 0, c.mouse);
     EXPECT_EQ(wait.Next(), c.expected) << "mouse message " << c.mouse;
+    // Taken once: the next plain message finds the slot empty, and nothing went to the queue.
+    PostMessageW(window_, WM_NULL, 0, 0);
+    EXPECT_EQ(wait.Next(), GuiEvent::Message) << "mouse message " << c.mouse;
+    EXPECT_EQ(events().queuedCount(), 0u);
   }
 }
 
