@@ -3,8 +3,8 @@
 #
 #   awk -v steps=<n> [-v seed=<s>] -f make_script.awk > script
 #
-# The machine has a wired adapter whose counters start just below 2^32 and so wrap around
-# every few thousand ticks, a wireless one, a VPN adapter that comes and goes, a tethered phone
+# The machine has a wired adapter whose counters start just below 2^32 and wrap around (its sent
+# counter every few hundred ticks), a wireless one, a VPN adapter that comes and goes, a tethered phone
 # that appears, then leaves a stale row with zero counters (as Wine does for a deleted adapter),
 # then goes, and a loopback and a zero-address row that never count. Now and then GetIfTable
 # fails (122, 50, 87, 8), the connection drops for a stretch, and the rows come in another
@@ -56,7 +56,7 @@ function Step(i,   phase, rows, n, k, out, vpn, tel) {
     Traffic1(i)
     return
   }
-  if (i % 500 == 250 || (phase >= 700 && phase < 704)) {
+  if (i % 250 == 125 || (phase >= 700 && phase < 704)) {
     print "error " (i % 4 == 0 ? 122 : i % 4 == 1 ? 50 : i % 4 == 2 ? 87 : 8)
     Traffic1(i)
     return
@@ -67,11 +67,12 @@ function Step(i,   phase, rows, n, k, out, vpn, tel) {
   rows[++n] = Row(2, "52-54-00-12-34-56", ethIn, ethOut, 100000000)
   rows[++n] = Row(3, "02-1A-2B-3C-4D-5E", wlanIn, wlanOut, 54000000)
   rows[++n] = Row(4, "00-00-00-00-00-00", loIn, loOut, 1000000000)
-  vpn = i % 3000 >= 1000 && i % 3000 < 2200
+  # Rows come and go often enough that any 250 recorded ticks (one graph) see several changes.
+  vpn = i % 200 < 100
   if (vpn) rows[++n] = Row(7, "00-FF-A1-B2-C3-D4", vpnIn, vpnOut, 10000000)
-  tel = i % 2500
-  if (tel >= 300 && tel < 900) rows[++n] = Row(9, "06-00-00-00-00-09", telIn, telOut, 480000000)
-  if (tel >= 900 && tel < 1200) rows[++n] = Row(9, "06-00-00-00-00-09", 0, 0, 0)
+  tel = i % 600
+  if (tel < 200) rows[++n] = Row(9, "06-00-00-00-00-09", telIn, telOut, 480000000)
+  if (tel >= 200 && tel < 300) rows[++n] = Row(9, "06-00-00-00-00-09", 0, 0, 0)
   out = "table"
   # Every seventh tick the same rows come in reverse order.
   for (k = 1; k <= n; k++) out = out " " rows[i % 7 == 0 ? n + 1 - k : k]
@@ -84,7 +85,8 @@ function Traffic1(i,   quiet, noIn, noOut) {
   noIn = quiet || Random(8) == 0
   noOut = quiet || Random(8) == 0
   ethIn = Add(ethIn, Traffic(noIn, 1500, 1))
-  ethOut = Add(ethOut, Traffic(noOut, 200, 1))
+  # Uploads of about 16 MB a tick wrap the wired adapter's sent counter every few hundred ticks.
+  ethOut = Add(ethOut, Traffic(noOut, 131072, 1))
   wlanIn = Add(wlanIn, Traffic(noIn, 600, 0))
   wlanOut = Add(wlanOut, Traffic(noOut, 100, 0))
   vpnIn = Add(vpnIn, Traffic(noIn, 50, 0))
