@@ -39,8 +39,11 @@ BEGIN {
   steps = 0; lastOnline = 0; samples = 0; shown = 0; has = 0; states = ""
 }
 
-# First file: the script.
+# First file: the script. As the stand-in reads it, "#" starts a comment and blank lines are
+# no steps.
 FNR == NR {
+  sub(/#.*/, "")
+  if (NF == 0) next
   steps++
   kind[steps] = $1
   body[steps] = $0

@@ -193,13 +193,25 @@ int Status(DWORD timeoutMs) {
   return report.ExitCode();
 }
 
+// Whether the label's text fits on one line of the label, in the font every control gets.
+bool LabelTextFits(HWND window) {
+  const std::wstring text = WindowTextOf(FindChildById(window, kLabelId));
+  HDC screen = GetDC(nullptr);
+  HGDIOBJ old = SelectObject(screen, GetStockObject(DEFAULT_GUI_FONT));
+  SIZE size = {};
+  GetTextExtentPoint32W(screen, text.c_str(), static_cast<int>(text.size()), &size);
+  SelectObject(screen, old);
+  ReleaseDC(nullptr, screen);
+  return size.cx <= kLabelRect.right - kLabelRect.left;
+}
+
 int Pixels(DWORD timeoutMs, const char* bmpPath) {
   auto ready = [](const Capture& c) {
     return !GraphAreaIsBackground(c) && LabelHasInk(c);
   };
-  auto check = [](HWND, const Capture& capture, Report& report) {
+  auto check = [](HWND window, const Capture& capture, Report& report) {
     CheckGraphBars(capture, report);
-    CheckLabelPaint(capture, report);
+    CheckLabelPaint(capture, report, LabelTextFits(window));
     CheckBackground(capture, report);
   };
   return CheckCaptures(timeoutMs, bmpPath, ready, check);
