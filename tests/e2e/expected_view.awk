@@ -25,7 +25,9 @@
 #                        S(end only), R(eceive only), I(dle)
 #   last <step>          the step the last sample answered
 #
-# -v same_rows=0 leaves out the rule about the counted rows (to see what it changes).
+# -v upto=<n> reads only the first <n> samples of the log (what the program had taken when it
+# was looked at; the log may have grown since). -v same_rows=0 leaves out the rule about the
+# counted rows (to see what it changes).
 
 BEGIN {
   TWO32 = 4294967296
@@ -53,6 +55,7 @@ FNR == NR {
 
 # Second file: the log.
 /getiftable/ && match($0, /step=[0-9]+/) {
+  if (upto != "" && samples >= upto + 0) next
   n = substr($0, RSTART + 5, RLENGTH - 5) + 0
   if (n > steps) n = lastOnline
   Sample(n)

@@ -295,11 +295,16 @@ int TrayIcon(const std::string& expected, const char* bmpPath) {
 // label's Windows-1251 bytes, then for each graph column from the left the number of green
 // pixels counted from the bottom row up. A column that is not one green run on black rising
 // from the bottom edge reads -1; with no graph image yet (background showing) every column
-// reads -2.
+// reads -2. A thread answers a sent message only between ticks (or while it waits for a call
+// of its own to another process), so the reading waits for that first: a tick that had begun
+// is then over, unless it was waiting for the shell.
 int Snapshot() {
   Report report;
   HWND window = RequireMainWindow(report);
   if (window == nullptr) return report.ExitCode();
+  DWORD_PTR answer = 0;
+  report.Expect(SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, 5000, &answer) != 0,
+                "the program answers between ticks");
   const std::string text = Text1251FromWide(WindowTextOf(FindChildById(window, kLabelId)));
   const Capture capture = CaptureClient(window);
   if (capture.width != kClientWidth || capture.height != kClientHeight) {

@@ -39,11 +39,14 @@ if [ -f "$netshell" ] && ! cmp -s "$netshell" "$WINEPREFIX/drive_c/windows/syste
   cp "$netshell" "$WINEPREFIX/drive_c/windows/system32/netshell.dll"
 fi
 
-# Stand-ins go into this prefix's system directory for the scripted runs; each run names them in
-# its own process's DLL overrides only, and they are taken out again before the last run.
+# Stand-ins go into this prefix's system directory for the scripted runs; the registry names them
+# in overrides for netglance.exe alone (standin_overrides.sh), and both are taken out again
+# before the last run.
 export STANDINS_BUILD="$build_dir"
 # shellcheck source=../standins/standins.sh
 source "$root/tests/standins/standins.sh"
+# shellcheck source=standin_overrides.sh
+source "$here/standin_overrides.sh"
 scripted="$here/scripted_counters.txt"
 view="$here/expected_view.awk"
 ticker="$build_dir/tests/soak/soak_ticker.exe"
@@ -80,11 +83,14 @@ start_program() {
       wine "$exe" >"$log" 2>&1 &
       program_pid=$! ;;
     scripted|scripted-tray)
-      local shell_option=""
-      [ "$mode" = scripted-tray ] && shell_option=--real-shell
+      if [ "$mode" = scripted ]; then
+        overrides_for_program iphlpapi wininet shell32
+      else
+        overrides_for_program iphlpapi wininet
+      fi
       NETGLANCE_STANDIN_SCRIPT="$scripted" NETGLANCE_STANDIN_LOG="$standin_log" \
-        standins_start $shell_option "$log" "$exe"
-      program_pid=$standins_pid ;;
+        wine "$exe" >"$log" 2>&1 &
+      program_pid=$! ;;
   esac
   echo "--- started netglance.exe (pid $program_pid, run '$1', $mode)"
   # A cold start can take over a second: poll for the window rather than sleeping.
@@ -155,7 +161,7 @@ cleanup() {
 }
 # A session of our own is stopped too: its Xvfb and wineserver would otherwise hold the output
 # open, and ctest would wait for them until its timeout.
-trap 'cleanup; standins_restore; [ $own_session -eq 0 ] || wine_session_stop' EXIT
+trap 'cleanup; overrides_clear; standins_restore; [ $own_session -eq 0 ] || wine_session_stop' EXIT
 
 # --- Reading the scripted runs ---------------------------------------------------------------
 
@@ -175,8 +181,9 @@ wait_for_samples() {
   done
 }
 
-# What the program must show after the samples logged so far.
-expected_view() { awk -v want_states=1 -f "$view" "$scripted" "$standin_log"; }
+# expected_view [<n>]: what the program must show after its first <n> samples (all logged so far
+# without <n>).
+expected_view() { awk -v want_states=1 -v upto="${1:-}" -f "$view" "$scripted" "$standin_log"; }
 field() { sed -n "s/^$1 //p"; }
 # Windows-1251 bytes written as hex ("30 2e 30") in UTF-8, for a person to read.
 readable() {
@@ -202,11 +209,13 @@ check_view() {
     fail "the program took $(samples_taken) samples, not $first, within 15 s"
     return 1
   fi
-  for _ in 1 2 3 4; do
+  for _ in 1 2 3 4 5 6; do
     before=$(samples_taken)
     [ "$before" -le "$last" ] || break
     snap=$(wine "$probe" snapshot | tr -d '\r')
-    expected=$(expected_view)
+    # Read again: a tick that was under way (waiting for the shell) shows in a difference.
+    [ "$snap" = "$(wine "$probe" snapshot | tr -d '\r')" ] || continue
+    expected=$(expected_view "$before")
     state=$(echo "$expected" | field states)
     state=$(tray_state_name "${state: -1}")
     # Wine's notification area shows the icons only when the program uses Wine's own shell.
@@ -297,9 +306,8 @@ if [ -n "$(own_leftovers)" ]; then
   exit 1
 fi
 
-# The notification area's process starts with the first window of the session: make sure it is
-# up before a program starts with stand-ins in its environment, which it would inherit.
 probe tray 0 3000
+overrides_clear
 standins_install
 
 # Run 1: what a user sees over scripted counters, the shell restarting, WM_QUIT, then Alt+F4.
@@ -379,6 +387,7 @@ if start_program requests scripted; then
   check_tray_requests
   check_nothing_left
 fi
+overrides_clear
 standins_restore
 
 # Run 3: the window closed by a WM_CLOSE from another process, over Wine's own IP Helper.
