@@ -306,6 +306,7 @@ if [ -n "$(own_leftovers)" ]; then
   exit 1
 fi
 
+# No icon of an earlier program may be left in the notification area: the counts below are ours.
 probe tray 0 3000
 overrides_clear
 standins_install
@@ -380,7 +381,7 @@ fi
 # driven faster from outside (the program's own timer keeps ticking too).
 if start_program requests scripted; then
   echo "--- soak_ticker 24"
-  wine "$ticker" 24 || fail "the program did not take 24 ticks posted from outside"
+  wine "$ticker" 24 "$standin_log" || fail "the program did not take 24 ticks posted from outside"
   check_view 17 1000000 requests-end
   probe close
   wait_for_exit 10
