@@ -9,18 +9,22 @@ namespace netglance {
 
 void TrafficMonitor::MonitorTick() {
   if (!env_.IsOnline()) return;
-  InterfaceTotals sample;
+  const int next = 1 - previous_;
+  InterfaceTotals& sample = samples_[next];
   if (!env_.SampleInterfaceTotals(sample)) return;
+  const InterfaceTotals& last = previous();
 
   // Wrapping subtraction: a counter that passed 2^32 since the last tick still gives the true
   // difference, as long as fewer than 2^31 bytes went by.
-  const int32_t deltaIn = WrappingSub(sample.inOctets, previousInOctets_);
-  const int32_t deltaOut = WrappingSub(sample.outOctets, previousOutOctets_);
+  const int32_t deltaIn = WrappingSub(sample.inOctets, last.inOctets);
+  const int32_t deltaOut = WrappingSub(sample.outOctets, last.outOctets);
   const std::optional<ActivityState> activity = ClassifyActivity(deltaIn, deltaOut);
-  const bool comparable = hasPrevious_ && activity.has_value();
+  // A row that joined the sum brings its whole counter since boot: its difference would pass for
+  // one second of traffic. One that left makes the sums drop, or, when the others carried more,
+  // just look smaller. Either way this sample only starts a new comparison.
+  const bool comparable = hasPrevious_ && activity.has_value() && sample.members == last.members;
 
-  previousInOctets_ = sample.inOctets;
-  previousOutOctets_ = sample.outOctets;
+  previous_ = next;
   hasPrevious_ = true;
   if (!comparable) return;
 

@@ -15,20 +15,38 @@ uint32_t ReadU32(const uint8_t* p) {
   return v;
 }
 
+// The row's interface index and the address bytes it reports; bytes past that length are left
+// zero, whatever the row holds there. One load of the whole eight-byte field and a mask: this
+// runs for every counted row of every sample.
+InterfaceIdentity IdentityOf(const uint8_t* row, uint32_t addressLength) {
+  uint64_t bytes;
+  std::memcpy(&bytes, row + kIfRowPhysAddr, sizeof bytes);  // little-endian: byte 0 is the lowest
+  if (addressLength < sizeof bytes) bytes &= (uint64_t{1} << (8 * addressLength)) - 1;
+  InterfaceIdentity identity;
+  identity.index = ReadU32(row + kIfRowIndex);
+  identity.addressLength = addressLength;
+  std::memcpy(identity.address.data(), &bytes, sizeof bytes);
+  return identity;
+}
+
 }  // namespace
 
-InterfaceTotals SumInterfaceTable(const uint8_t* table, size_t size) {
-  InterfaceTotals totals;
-  if (size < kIfTableHeaderSize) return totals;
+void SumInterfaceTable(const uint8_t* table, size_t size, InterfaceTotals& totals) {
+  totals.inOctets = 0;
+  totals.outOctets = 0;
+  totals.linkSpeed = 0;
+  totals.members.Clear();
+  if (size < kIfTableHeaderSize) return;
   const size_t rows = std::min<size_t>(ReadU32(table), (size - kIfTableHeaderSize) / kIfRowSize);
-  for (size_t i = 0; i < rows; ++i) {
+  for (size_t i = 0; i < rows && i < kIfTableMaxRows; ++i) {
     const uint8_t* row = table + kIfTableHeaderSize + i * kIfRowSize;
-    if (!HasHardwareAddress(row + kIfRowPhysAddr, ReadU32(row + kIfRowPhysAddrLen))) continue;
+    const uint32_t addressLength = ReadU32(row + kIfRowPhysAddrLen);
+    if (!HasHardwareAddress(row + kIfRowPhysAddr, addressLength)) continue;
     totals.inOctets = WrappingAdd(totals.inOctets, static_cast<int32_t>(ReadU32(row + kIfRowInOctets)));
     totals.outOctets = WrappingAdd(totals.outOctets, static_cast<int32_t>(ReadU32(row + kIfRowOutOctets)));
     totals.linkSpeed += ReadU32(row + kIfRowSpeed);
+    totals.members.Add(IdentityOf(row, addressLength));
   }
-  return totals;
 }
 
 }  // namespace netglance

@@ -22,9 +22,8 @@ bool InterfaceSampler::SampleInterfaceTotals(InterfaceTotals& totals) {
   tableSize_ = static_cast<uint32_t>(table_.size());
   const uint32_t status = ipHelper_.GetIfTable(table_.data(), &tableSize_, false);
   const bool ok = status == kNoError;
-  const InterfaceTotals sums = ok ? SumInterfaceTable(table_.data(), table_.size()) : InterfaceTotals{};
+  if (ok) SumInterfaceTable(table_.data(), table_.size(), totals);
   ipHelper_.Unload();
-  if (ok) totals = sums;
   return ok;
 }
 

@@ -27,10 +27,11 @@ class InterfaceSampler {
  public:
   explicit InterfaceSampler(IpHelper& ipHelper);
 
-  // Fills `totals` with the sums over the interfaces that have a hardware address and returns
-  // true. Returns false and leaves `totals` untouched when IP Helper or GetIfTable cannot be had,
-  // or when GetIfTable reports an error (such as more than 513 interfaces): a failed read is no
-  // sample, and passing it off as all-zero totals would show a bogus burst of traffic.
+  // Fills `totals` with the sums over the interfaces that have a hardware address, and its
+  // members with the identities of exactly those rows, and returns true. Returns false and
+  // leaves `totals` untouched when IP Helper or GetIfTable cannot be had, or when GetIfTable
+  // reports an error (such as more than 513 interfaces): a failed read is no sample, and passing
+  // it off as all-zero totals would show a bogus burst of traffic.
   bool SampleInterfaceTotals(InterfaceTotals& totals);
 
  private:

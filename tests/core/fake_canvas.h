@@ -77,7 +77,7 @@ class FakeCanvas : public GraphCanvas {
   void DestroyView() { shown = nullptr; }
 
   // What the view shows now.
-  PixelBuffer ShownPixels() { return Get(shown).view(); }
+  const Image& ShownImage() { return Get(shown); }
   size_t liveImages() const { return live_.size(); }
 
   GraphImage shown = nullptr;
@@ -88,11 +88,18 @@ class FakeCanvas : public GraphCanvas {
   std::map<GraphImage, std::unique_ptr<Image>> live_;
 };
 
-// The rows of column x that are green, top to bottom; every other pixel must be black.
-inline std::vector<int> GreenRows(const PixelBuffer& pixels, int x) {
+// The rows of column x that are green, top to bottom; every other pixel must be black. Read
+// from the image's bytes as a Windows DIB section stores them, addressed here and not through
+// PixelBuffer, which the drawing uses: rows bottom-up (the first stored row is the bottom edge),
+// each padded to a multiple of 4 bytes, pixels blue, green, red.
+inline std::vector<int> GreenRows(const FakeCanvas::Image& image, int x) {
+  const size_t stride = (static_cast<size_t>(image.width) * 3 + 3) / 4 * 4;
+  EXPECT_EQ(image.bits.size(), stride * static_cast<size_t>(image.height));
   std::vector<int> rows;
-  for (int y = 0; y < pixels.height; ++y) {
-    const Rgb c = pixels.Get(x, y);
+  for (int y = 0; y < image.height; ++y) {
+    const size_t storedRow = static_cast<size_t>(image.height - 1 - y);
+    const uint8_t* p = image.bits.data() + storedRow * stride + static_cast<size_t>(x) * 3;
+    const Rgb c{p[2], p[1], p[0]};
     if (c == kGreen) {
       rows.push_back(y);
     } else {

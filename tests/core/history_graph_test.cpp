@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <deque>
 #include <vector>
 
 #include "fake_canvas.h"
@@ -37,7 +38,7 @@ TEST_F(HistoryGraphTest, ColumnsFollowTheBarTable) {
   };
   // Oldest first, so that column x shows cases[size - 1 - x].
   for (const ColumnCase& c : cases) graph.RenderHistoryGraph(c.v);
-  const PixelBuffer shown = canvas.ShownPixels();
+  const FakeCanvas::Image& shown = canvas.ShownImage();
   for (size_t i = 0; i < cases.size(); ++i) {
     const int x = static_cast<int>(cases.size() - 1 - i);
     EXPECT_EQ(GreenRows(shown, x), cases[i].green) << "v = " << cases[i].v;
@@ -47,7 +48,7 @@ TEST_F(HistoryGraphTest, ColumnsFollowTheBarTable) {
 TEST_F(HistoryGraphTest, FirstRedrawShowsOneColumnOnBlack) {
   graph.RenderHistoryGraph(20);
   ASSERT_EQ(graph.history().size(), 1u);
-  const PixelBuffer shown = canvas.ShownPixels();
+  const FakeCanvas::Image& shown = canvas.ShownImage();
   EXPECT_EQ(shown.width, 250);
   EXPECT_EQ(shown.height, 50);
   EXPECT_EQ(GreenRows(shown, 0), Rows(30, 49));
@@ -59,7 +60,7 @@ TEST_F(HistoryGraphTest, NewestBarAtTheLeftOlderOnesMoveRight) {
   ASSERT_EQ(graph.history().size(), 4u);
   EXPECT_EQ(graph.history().at(0), 12);
   EXPECT_EQ(graph.history().at(3), -3);
-  const PixelBuffer shown = canvas.ShownPixels();
+  const FakeCanvas::Image& shown = canvas.ShownImage();
   EXPECT_EQ(GreenRows(shown, 0), Rows(38, 49));
   EXPECT_EQ(GreenRows(shown, 1), Rows(0, -1));
   EXPECT_EQ(GreenRows(shown, 2), Rows(1, 49));
@@ -82,10 +83,40 @@ TEST_F(HistoryGraphTest, KeepsTwoHundredFiftyOneEntriesAndShowsTwoHundredFifty) 
   EXPECT_EQ(graph.history().at(1), 7);
   EXPECT_EQ(graph.history().at(250), 2 % 50 + 1);
 
-  const PixelBuffer shown = canvas.ShownPixels();
+  const FakeCanvas::Image& shown = canvas.ShownImage();
   for (int x = 0; x < kGraphWidth; ++x) {
     const int32_t v = graph.history().at(static_cast<size_t>(x));
     EXPECT_EQ(GreenRows(shown, x).size(), static_cast<size_t>(v)) << "column " << x;
+  }
+}
+
+// The green rows of a column that shows v, top to bottom, as the bar table gives them.
+std::vector<int> ExpectedGreenRows(int32_t v) {
+  if (v <= 0) return {};
+  if (v < 50) return Rows(50 - v, 49);
+  return v == 50 ? Rows(0, 49) : Rows(1, 49);
+}
+
+TEST_F(HistoryGraphTest, EveryColumnStaysRightLongAfterTheHistoryRingWrapped) {
+  // The history lives in a ring of 252 slots; 600 redraws take it round more than twice. Around
+  // the first time round and then now and again, all 250 columns are checked against a plain
+  // list of what was recorded, newest first.
+  std::deque<int32_t> recorded;
+  for (int tick = 1; tick <= 600; ++tick) {
+    const int32_t v = (tick * 37) % 53 - 1;  // -1 to 51; neighbouring entries always differ
+    graph.RenderHistoryGraph(v);
+    recorded.push_front(v);
+    if (recorded.size() > 251) recorded.pop_back();
+    if (tick < 245 || (tick > 260 && tick % 50 != 0)) continue;
+
+    ASSERT_EQ(graph.history().size(), recorded.size()) << "after redraw " << tick;
+    const FakeCanvas::Image& shown = canvas.ShownImage();
+    for (int x = 0; x < kGraphWidth; ++x) {
+      const std::vector<int> expected =
+          static_cast<size_t>(x) < recorded.size() ? ExpectedGreenRows(recorded[static_cast<size_t>(x)])
+                                                   : std::vector<int>{};
+      ASSERT_EQ(GreenRows(shown, x), expected) << "column " << x << " after redraw " << tick;
+    }
   }
 }
 
@@ -118,7 +149,7 @@ TEST_F(HistoryGraphTest, NoImageMeansNothingRecordedAndTheOldGraphStays) {
   canvas.refuseDrawing = false;
   graph.RenderHistoryGraph(30);
   EXPECT_EQ(graph.history().size(), 3u);
-  EXPECT_EQ(GreenRows(canvas.ShownPixels(), 0), Rows(20, 49));
+  EXPECT_EQ(GreenRows(canvas.ShownImage(), 0), Rows(20, 49));
 }
 
 }  // namespace

@@ -12,6 +12,17 @@
 namespace netglance {
 namespace {
 
+// A counted row as the sampler identifies it: interface index and a six-byte address.
+InterfaceIdentity Nic(uint32_t index, uint8_t lastAddressByte) {
+  return {index, 6, {0x00, 0x1A, 0x2B, 0x3C, 0x4D, lastAddressByte}};
+}
+
+InterfaceSet SetOf(const std::vector<InterfaceIdentity>& members) {
+  InterfaceSet set;
+  for (const InterfaceIdentity& m : members) EXPECT_TRUE(set.Add(m));
+  return set;
+}
+
 // Scripts what the outside world answers, tick by tick, and records what the tick shows.
 class FakeEnv : public MonitorEnv {
  public:
@@ -25,8 +36,10 @@ class FakeEnv : public MonitorEnv {
   std::vector<std::string> texts;
   int samples = 0;
 
-  void Online(int32_t in, int32_t out, uint64_t speed = 100000000) {
-    script.push_back({true, true, {in, out, speed}});
+  // A sample over `members`; unless a test says otherwise, always the same one interface.
+  void Online(int32_t in, int32_t out, uint64_t speed = 100000000,
+              const std::vector<InterfaceIdentity>& members = {Nic(1, 0x5E)}) {
+    script.push_back({true, true, {in, out, speed, SetOf(members)}});
   }
   void Offline() { script.push_back({false, true, {}}); }
   void SampleFails() { script.push_back({true, false, {}}); }
@@ -173,6 +186,90 @@ TEST_F(MonitorTickTest, CountersGoingBackwardsOnlyResetThePreviousTotals) {
   }
 }
 
+TEST_F(MonitorTickTest, ASampleOverOtherRowsOnlyResetsThePreviousTotals) {
+  const InterfaceIdentity a = Nic(1, 0x01), b = Nic(2, 0x02), c = Nic(3, 0x03);
+  const InterfaceIdentity stale = Nic(4, 0x04);  // a deleted adapter's row, kept with zero counters
+  struct Case {
+    const char* what;
+    std::vector<InterfaceIdentity> before, after;
+    bool comparable;
+  };
+  const std::vector<Case> cases = {
+      {"a row joins", {a, b}, {a, b, c}, false},
+      {"the table was empty", {}, {a}, false},
+      {"a row leaves", {a, b, c}, {a, c}, false},
+      {"the last row leaves", {a}, {}, false},
+      {"the same rows re-ordered", {a, b, c}, {c, a, b}, true},
+      {"one row's address changes", {a, b}, {a, Nic(2, 0x22)}, false},
+      {"one row's index changes", {a, b}, {a, Nic(7, 0x02)}, false},
+      {"an address's length changes", {a, b}, {a, {2, 8, {0x00, 0x1A, 0x2B, 0x3C, 0x4D, 0x02}}}, false},
+      {"one row swapped for another", {a, b}, {a, c}, false},
+      {"a stale row stays", {a, stale}, {stale, a}, true},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    TickRig rig;
+    rig.env.Online(1000000, 1000000, 100000000, k.before);
+    // Counters that grew, as when a joining adapter brings its count since boot: only the
+    // change of rows can keep this tick from showing a rate.
+    rig.env.Online(1000000 + 1500000, 1000000 + 700000, 100000000, k.after);
+    rig.RunScript();
+    if (k.comparable) {
+      EXPECT_EQ(rig.env.texts, std::vector<std::string>{FormatStatusText(100000000, 1500000, 700000)});
+      EXPECT_EQ(rig.env.activity, std::vector<ActivityState>{ActivityState::Both});
+      EXPECT_EQ(rig.graph.history().size(), 1u);
+    } else {
+      EXPECT_TRUE(rig.env.activity.empty());
+      EXPECT_TRUE(rig.env.texts.empty());
+      EXPECT_TRUE(rig.graph.history().empty());
+      EXPECT_EQ(rig.canvas.showCalls, 0);
+    }
+    EXPECT_EQ(rig.monitor.previousInOctets(), 2500000);
+    EXPECT_EQ(rig.monitor.previousOutOctets(), 1700000);
+    EXPECT_TRUE(rig.monitor.previousMembers() == SetOf(k.after));
+
+    // The next tick over the same rows shows the true rate.
+    rig.env.texts.clear();
+    rig.env.Online(2500000 + 1024, 1700000 + 2048, 100000000, k.after);
+    rig.RunScript();
+    EXPECT_EQ(rig.env.texts, std::vector<std::string>{FormatStatusText(100000000, 1024, 2048)});
+  }
+}
+
+TEST_F(MonitorTickTest, AnAdapterThatGoesAndComesBackShowsNoSpikeAndNoNegativeRate) {
+  const InterfaceIdentity lan = Nic(2, 0x5E), vpn = Nic(9, 0x77);
+  env.Online(50000000, 20000000, 100000000, {lan});
+  env.Online(50010240, 20001024, 100000000, {lan});                        // shown: 10 KB in, 1 KB out
+  env.Online(50010240 + 1500000000, 20001024 + 90000000, 200000000, {lan, vpn});  // vpn appears
+  env.Online(50020480 + 1500000000, 20002048 + 90000000, 200000000, {lan, vpn});  // shown
+  env.Online(50030720, 20003072, 100000000, {lan});                        // vpn goes
+  env.Online(0, 0, 0, {});                                                 // the table is empty
+  env.Online(50040960, 20004096, 100000000, {lan});                        // lan is back
+  env.Online(50051200, 20005120, 100000000, {lan});                        // shown
+  RunScript();
+  EXPECT_EQ(env.texts, (std::vector<std::string>{FormatStatusText(100000000, 10240, 1024),
+                                                 FormatStatusText(200000000, 10240, 1024),
+                                                 FormatStatusText(100000000, 10240, 1024)}));
+  ASSERT_EQ(graph.history().size(), 3u);
+  for (size_t i = 0; i < 3; ++i) EXPECT_EQ(graph.history().at(i), 1);
+}
+
+TEST(InterfaceSet, EqualityIgnoresOrderButNotMultiplicity) {
+  // A full table, listed in reverse, is the same set.
+  std::vector<InterfaceIdentity> all;
+  for (uint32_t i = 0; i < InterfaceSet::kCapacity; ++i) all.push_back(Nic(i + 1, static_cast<uint8_t>(i)));
+  InterfaceSet forward = SetOf(all);
+  const InterfaceSet reversed = SetOf({all.rbegin(), all.rend()});
+  EXPECT_TRUE(forward == reversed);
+  EXPECT_FALSE(forward.Add(Nic(1000, 0))) << "a set holds no more than a table's 513 rows";
+  EXPECT_EQ(forward.size(), InterfaceSet::kCapacity);
+
+  const InterfaceIdentity a = Nic(1, 1), b = Nic(2, 2);
+  EXPECT_FALSE(SetOf({a, a, b}) == SetOf({a, b, b}));
+  EXPECT_TRUE(SetOf({a, b, a}) == SetOf({a, a, b}));
+  EXPECT_TRUE(SetOf({}) == SetOf({}));
+}
+
 TEST_F(MonitorTickTest, ABigFirstDifferenceIsNeverShownAsNegative) {
   // Counters past 2^31 since boot read as negative sums: the first sample only primes.
   env.Online(static_cast<int32_t>(3000000000u), 40000000, 100000000);
@@ -192,7 +289,7 @@ TEST_F(MonitorTickTest, FiveTicksTwoOfThemOfflineAddThreeAdjacentBars) {
   EXPECT_EQ(graph.history().at(0), 30);
   EXPECT_EQ(graph.history().at(1), 20);
   EXPECT_EQ(graph.history().at(2), 10);
-  const PixelBuffer shown = canvas.ShownPixels();
+  const testing::FakeCanvas::Image& shown = canvas.ShownImage();
   EXPECT_EQ(testing::GreenRows(shown, 0), testing::Rows(20, 49));
   EXPECT_EQ(testing::GreenRows(shown, 1), testing::Rows(30, 49));
   EXPECT_EQ(testing::GreenRows(shown, 2), testing::Rows(40, 49));

@@ -15,6 +15,7 @@ struct Row {
   uint32_t outOctets = 0;
   uint32_t speed = 0;
   uint32_t operStatus = 5;  // "down"; plays no part in what counts
+  uint32_t index = 0;       // dwIndex
 };
 
 inline void PutU32(uint8_t* p, uint32_t v) { std::memcpy(p, &v, 4); }
@@ -25,6 +26,7 @@ inline std::vector<uint8_t> MakeIfTable(const std::vector<Row>& rows, size_t buf
   for (size_t i = 0; i < rows.size() && kIfTableHeaderSize + (i + 1) * kIfRowSize <= bufferSize; ++i) {
     uint8_t* row = table.data() + kIfTableHeaderSize + i * kIfRowSize;
     std::memset(row, 0, kIfRowSize);
+    PutU32(row + kIfRowIndex, rows[i].index);
     PutU32(row + 516, 6);                 // dwType: ethernet
     PutU32(row + 540, 2);                 // dwAdminStatus: down
     PutU32(row + 544, rows[i].operStatus);

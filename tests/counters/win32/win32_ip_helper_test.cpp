@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <memory>
+#include <type_traits>
 #include <vector>
 
 #include "counters/hardware_address.h"
@@ -44,14 +47,49 @@ TEST(Win32Sampler, SumsTheInterfacesThatHaveAnAddress) {
   uint32_t rows = 0;
   std::memcpy(&rows, before.data(), 4);
   ASSERT_GT(rows, 0u) << "Wine lists at least the loopback interface";
-  const InterfaceTotals expectedBefore = SumInterfaceTable(before.data(), before.size());
-  const InterfaceTotals expectedAfter = SumInterfaceTable(after.data(), after.size());
+  InterfaceTotals expectedBefore, expectedAfter;
+  SumInterfaceTable(before.data(), before.size(), expectedBefore);
+  SumInterfaceTable(after.data(), after.size(), expectedAfter);
   EXPECT_EQ(totals.linkSpeed, expectedBefore.linkSpeed);
   // The counters move while we look; the sample lies between the two readings.
   EXPECT_GE(WrappingSub(totals.inOctets, expectedBefore.inOctets), 0);
   EXPECT_GE(WrappingSub(expectedAfter.inOctets, totals.inOctets), 0);
   EXPECT_GE(WrappingSub(totals.outOctets, expectedBefore.outOctets), 0);
   EXPECT_GE(WrappingSub(expectedAfter.outOctets, totals.outOctets), 0);
+}
+
+TEST(Win32Sampler, MembersNameTheSystemsOwnInterfaces) {
+  Win32IpHelper ipHelper;
+  InterfaceSampler sampler(ipHelper);
+  InterfaceTotals first, second;
+  ASSERT_TRUE(sampler.SampleInterfaceTotals(first));
+  ASSERT_TRUE(sampler.SampleInterfaceTotals(second));
+  ASSERT_GT(first.members.size(), 0u) << "Wine lists at least one interface with an address";
+  EXPECT_TRUE(first.members == second.members) << "the same interfaces from one sample to the next";
+
+  // Each member's index finds, through GetIfEntry, a row with the member's own address.
+  char path[MAX_PATH];
+  GetSystemDirectoryA(path, MAX_PATH);
+  lstrcatA(path, "\\IPHLPAPI.DLL");
+  // Freed however the test ends: a library left loaded would upset the tests after this one.
+  const std::unique_ptr<std::remove_pointer_t<HMODULE>, decltype(&FreeLibrary)> module(LoadLibraryA(path),
+                                                                                     &FreeLibrary);
+  ASSERT_NE(module, nullptr);
+  auto getIfEntry = reinterpret_cast<DWORD(WINAPI*)(void*)>(
+      reinterpret_cast<void*>(GetProcAddress(module.get(), "GetIfEntry")));
+  ASSERT_NE(getIfEntry, nullptr);
+  for (size_t i = 0; i < first.members.size(); ++i) {
+    const InterfaceIdentity& member = first.members[i];
+    for (size_t j = 0; j < i; ++j) EXPECT_NE(first.members[j].index, member.index) << "two rows, one index";
+    std::vector<uint8_t> row(kIfRowSize);
+    std::memcpy(row.data() + kIfRowIndex, &member.index, 4);
+    ASSERT_EQ(getIfEntry(row.data()), 0u) << "no interface of index " << member.index;
+    uint32_t length;
+    std::memcpy(&length, row.data() + kIfRowPhysAddrLen, 4);
+    EXPECT_EQ(length, member.addressLength) << member.index;
+    EXPECT_EQ(std::memcmp(row.data() + kIfRowPhysAddr, member.address.data(), std::min<uint32_t>(length, 8)), 0)
+        << member.index;
+  }
 }
 
 TEST(Win32Sampler, NeverLoadsALookAlikeBesideTheProgram) {
