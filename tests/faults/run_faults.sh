@@ -57,10 +57,11 @@ cleanup() {
   for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null; done
   pids=()
 }
-trap 'cleanup; standins_restore; wine_session_stop' EXIT
-
 wine_session_start
 standins_prime
+# After the session's own trap, which this one replaces: the prefix's files go back before its
+# wineserver stops.
+trap 'cleanup; standins_restore; wine_session_stop' EXIT
 
 # ---- expected texts, as the hex of their Windows-1251 bytes --------------------------------
 
@@ -111,9 +112,10 @@ observe() {
     fail "$(grep FAIL "$work/$row.looks" || echo "faults_watch observe failed")"
 }
 
-# look <row> <tick> <field>: one field of the look after that tick.
+# look <row> <tick> <field>: one field of the look after that tick (text: the rest of the line).
 look() {
   awk -v t="$2" -v f="$3" '$1 == "tick" && $2 == t {
+    if (f == "text") { print substr($0, index($0, " text=") + 6); exit }
     for (i = 3; i <= NF; ++i) if (index($i, f "=") == 1) { print substr($i, length(f) + 2); exit }
   }' "$work/$1.looks"
 }
@@ -500,6 +502,8 @@ for row in ${only_rows:-$rows}; do
   started=$SECONDS
   "row_$row"
   cleanup
+  # A script line the stand-ins could not read would make the row test something else.
+  if grep -h ' script error ' "$work/$row".*log 2>/dev/null; then fail "the row's script has errors"; fi
   echo "    ($((SECONDS - started)) s; log, script and looks in $work/$row.*)"
   if [ $row_failures -gt 0 ]; then
     failures=$((failures + 1))
