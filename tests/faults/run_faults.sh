@@ -5,7 +5,8 @@
 # Windows-1251 bytes and the graph's pixels (faults_watch), the shell requests in the
 # stand-ins' log, and the exit code.
 #
-# usage: run_faults.sh <netglance.exe> <faults_watch.exe> <e2e_probe.exe> [row...]
+# usage: run_faults.sh <netglance.exe> <faults_watch.exe> <e2e_probe.exe> <standin_answers.exe>
+#                      [row...]
 # Runs in a prefix of its own (the stand-ins replace files in its system directory), on the
 # DISPLAY it is given or on an Xvfb of its own. With row names, runs only those rows.
 set -u -o pipefail
@@ -13,7 +14,8 @@ set -u -o pipefail
 exe=$(readlink -f "$1")
 watch=$(readlink -f "$2")
 probe=$(readlink -f "$3")
-shift 3
+answers=$(readlink -f "$4")
+shift 4
 only_rows="$*"
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
@@ -171,6 +173,28 @@ checks_in() {
 
 A=02-00-00-00-00-0a   # an adapter's hardware address
 B=02-00-00-00-00-0b
+
+# The stand-ins answer as Wine's own shell and IP Helper do: the same questions, asked of both,
+# get the same answers (refusals included). Nothing else in this suite would notice a stand-in
+# that is kinder than the real thing.
+row_standins_answer_like_wine() {
+  local row=standins_answer_like_wine
+  standins_install
+  log="$work/$row.log"
+  rm -f "$log"
+  WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-}" wine "$answers" 2>/dev/null | tr -d '\r' >"$work/$row.wine"
+  NETGLANCE_STANDIN_LOG="$work/$row.log" WINEDLLOVERRIDES="$(standins_overrides)" \
+    wine "$answers" 2>/dev/null | tr -d '\r' >"$work/$row.standins"
+  expect "Wine's own answers were had" "$(grep -c 'add again (duplicate) *-> 0' "$work/$row.wine")" 1
+  expect "the stand-ins were the ones asked" \
+    "$(count_log ' notify ')/$(count_log ' getiftable ')" "$(grep -c '^notify' "$work/$row.wine")/4"
+  if diff -u "$work/$row.wine" "$work/$row.standins" >"$work/$row.diff"; then
+    ok "the stand-ins answer every question as Wine's own DLLs ($(wc -l <"$work/$row.wine") answers)"
+  else
+    fail "the stand-ins answer otherwise than Wine's own DLLs:"
+    cat "$work/$row.diff"
+  fi
+}
 
 # IP Helper cannot be had (three ways): the tick ends at the sample, every time.
 no_ip_helper() {  # <row> <variant>
@@ -491,7 +515,7 @@ EOF
   close_and_wait "$window" "$pid"
 }
 
-rows="ip_helper_missing ip_helper_without_getiftable ip_helper_refusing_to_load getiftable_errors
+rows="standins_answer_like_wine ip_helper_missing ip_helper_without_getiftable ip_helper_refusing_to_load getiftable_errors
   513_rows 514_rows offline_then_online netshell_missing netshell_up_to_60
   one_spurious_taskbar_created thousand_taskbar_created refused_add_then_taskbar_created
   adapter_comes_and_goes two_copies link_speed_over_32_bits"
