@@ -329,7 +329,8 @@ EOF
     "add:64:1 modify:59:1 modify:59:1 delete:none:1"
 }
 
-# Without the start-up icon (position 64) there is no tray icon at all; the rest still ticks.
+# Without the start-up icon (position 64) there is no tray icon at all, even after a
+# "TaskbarCreated"; the label and the graph still tick.
 no_startup_icon() {  # <row> <netshell variant>
   local row=$1
   standins_install --netshell "$2"
@@ -339,12 +340,13 @@ table 1/$A/110240/105120/100000000
 table 1/$A/130720/105120/100000000
 EOF
   start "$row"
-  observe "$row" 2 3
+  # A "TaskbarCreated" brings no icon either: the add failed for want of one, not by the shell.
+  observe "$row" 2 3 2 1
   expect "tick 2: label ticks" "$(look "$row" 2 label)" "$(status 100000.00 10.00 5.00)"
   expect "tick 3: label ticks" "$(look "$row" 3 label)" "$(status 100000.00 20.00 0.00)"
   expect "tick 3: graph ticks" "$(look "$row" 3 bars)" "2,1,0,0,0,0,0,0"
   close_and_wait "$window" "$pid"
-  expect "nothing sent to the shell, not even at shutdown" "$(requests)" ""
+  expect "nothing sent to the shell, not even after the broadcast or at shutdown" "$(requests)" ""
   expect "the start-up icon was looked for in the prefix's netshell.dll" \
     "$(($(grep ' extracticon ' "$log" | grep -c 'index=64 .* -> none') >= 1))" 1
 }
