@@ -54,10 +54,20 @@ expect() {
   if [ "$2" = "$3" ]; then ok "$1"; else fail "$1: got '$2', want '$3'"; fi
 }
 
+# The copies of the program this script started and has not yet seen end.
 cleanup() {
   local pid
   for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null; done
   pids=()
+}
+
+# reap <pid>: waits for a copy that has ended; its exit code is in $reaped_rc.
+reap() {
+  reaped_rc=0
+  wait "$1" || reaped_rc=$?
+  local kept=() pid
+  for pid in "${pids[@]}"; do [ "$pid" = "$1" ] || kept+=("$pid"); done
+  pids=("${kept[@]}")
 }
 wine_session_start
 standins_prime
@@ -85,6 +95,7 @@ launch() {
   rm -f "$log_file"
   (
     export NETGLANCE_STANDIN_SCRIPT="$script" NETGLANCE_STANDIN_LOG="$log_file"
+    # shellcheck disable=SC2163  # the arguments are VAR=value assignments
     [ $# -eq 0 ] || export "$@"
     WINEDLLOVERRIDES="$(standins_overrides $shell_option)"
     export WINEDLLOVERRIDES
@@ -125,15 +136,15 @@ look() {
 # close_and_wait <window> <pid>: WM_CLOSE, then the exit code within 10 s.
 close_and_wait() {
   wine "$watch" close "$1" || fail "WM_CLOSE could not be posted to $1"
-  local deadline=$((SECONDS + 10)) rc=0
+  local deadline=$((SECONDS + 10))
   while kill -0 "$2" 2>/dev/null && [ $SECONDS -lt $deadline ]; do sleep 0.05; done
   if kill -0 "$2" 2>/dev/null; then
     fail "still running 10 s after WM_CLOSE"
     kill "$2" 2>/dev/null
     return
   fi
-  wait "$2" || rc=$?
-  expect "exit code after WM_CLOSE" "$rc" 0
+  reap "$2"
+  expect "exit code after WM_CLOSE" "$reaped_rc" 0
 }
 
 # The shell requests of the log, one word each: <request>:<icon position>:<answer>.
@@ -481,7 +492,7 @@ EOF
   done
   wine "$watch" close "$w1" || fail "WM_CLOSE to $w1"
   # Whichever copy owned that window ends; the other keeps its window and its icon.
-  local ended="" rc=0
+  local ended=""
   deadline=$((SECONDS + 10))
   while [ -z "$ended" ] && [ $SECONDS -lt $deadline ]; do
     kill -0 "$first" 2>/dev/null || ended=$first
@@ -492,8 +503,8 @@ EOF
     fail "neither copy ended after WM_CLOSE"
     return
   fi
-  wait "$ended" || rc=$?
-  expect "the closed copy's exit code" "$rc" 0
+  reap "$ended"
+  expect "the closed copy's exit code" "$reaped_rc" 0
   local other=$first
   [ "$ended" = "$first" ] && other=$second
   expect "the other copy still runs" "$(kill -0 "$other" 2>/dev/null && echo yes)" yes
