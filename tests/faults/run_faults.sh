@@ -418,8 +418,9 @@ row_refused_add_then_taskbar_created() {
   check_shell_invariants
 }
 
-# An adapter appears, disappears and reappears: a tick over a changed set of rows shows nothing;
-# the next over the same set (in any order) shows the true rate. No spike, no negative rate.
+# An adapter appears, disappears and reappears, then is deleted: a tick over a changed set of
+# rows shows nothing; the next over the same set (in any order) shows the true rate. No spike,
+# no negative rate.
 row_adapter_comes_and_goes() {
   local row=adapter_comes_and_goes
   standins_install
@@ -432,9 +433,11 @@ table 1/$A/1040960/1040960/100000000
 table 1/$A/1051200/1051200/100000000
 table 1/$A/1061440/1061440/100000000 2/$B/1500100000/900100000/1000000000
 table 2/$B/1500110240/900110240/1000000000 1/$A/1071680/1071680/100000000
+table 1/$A/1081920/1081920/100000000 2/$B/0/0/1000000000
+table 1/$A/1092160/1092160/100000000 2/$B/0/0/1000000000
 EOF
   start "$row"
-  observe "$row" 2 8
+  observe "$row" 2 10
   local two four six eight t
   two=$(status 100000.00 10.00 10.00)
   four=$(status 1100000.00 30.00 30.00)
@@ -448,14 +451,18 @@ EOF
   expect "tick 6: the true rate of the one left" "$(look "$row" 6 label)" "$six"
   expect "tick 7 (adapter back): nothing shown" "$(look "$row" 7 label)" "$six"
   expect "tick 8 (same two, other order): the true rate" "$(look "$row" 8 label)" "$eight"
-  expect "one bar per comparable tick, newest first" "$(look "$row" 8 bars)" "2,1,3,1,0,0,0,0"
-  for t in 2 3 4 5 6 7 8; do
+  # Deleted, it stays in the table with its counters at zero, as Wine keeps it: the drop is no
+  # rate, and after it the stale row is just one of the set.
+  expect "tick 9 (its counters drop to zero): nothing shown" "$(look "$row" 9 label)" "$eight"
+  expect "tick 10 (stale row still there): the true rate" "$(look "$row" 10 label)" "$(status 1100000.00 10.00 10.00)"
+  expect "one bar per comparable tick, newest first" "$(look "$row" 10 bars)" "1,2,1,3,1,0,0,0"
+  for t in 2 3 4 5 6 7 8 9 10; do
     case "$(look "$row" $t text)" in *-*) fail "tick $t: a negative rate: $(look "$row" $t text)" ;; esac
     [ "$(look "$row" $t tallest)" -lt 49 ] || fail "tick $t: a full bar"
   done
   close_and_wait "$window" "$pid"
   expect "icons only on comparable ticks" "$(requests)" \
-    "add:64:1 modify:59:1 modify:59:1 modify:59:1 modify:59:1 delete:none:1"
+    "add:64:1 modify:59:1 modify:59:1 modify:59:1 modify:59:1 modify:59:1 delete:none:1"
 }
 
 # Two copies at once, with Wine's own notification area: each has its window and its icon, and
