@@ -1,8 +1,14 @@
 # GoogleTest: Debian's package for the native build, built from /usr/src/googletest for Windows.
 if(WIN32)
+  set(NETGLANCE_GTEST_SOURCE /usr/src/googletest CACHE PATH "GoogleTest sources, built for the target")
+  if(NOT EXISTS "${NETGLANCE_GTEST_SOURCE}/CMakeLists.txt")
+    message(FATAL_ERROR
+      "GoogleTest sources for the target are missing in ${NETGLANCE_GTEST_SOURCE} "
+      "(Debian's googletest package): run scripts/bootstrap")
+  endif()
   set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
   set(BUILD_GMOCK ON CACHE BOOL "" FORCE)
-  add_subdirectory(/usr/src/googletest "${CMAKE_BINARY_DIR}/googletest" EXCLUDE_FROM_ALL)
+  add_subdirectory("${NETGLANCE_GTEST_SOURCE}" "${CMAKE_BINARY_DIR}/googletest" EXCLUDE_FROM_ALL)
 else()
   find_package(GTest REQUIRED)
 endif()

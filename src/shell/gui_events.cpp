@@ -27,8 +27,9 @@ bool GuiEventQueue::Grow() {
 }
 
 void GuiEventQueue::QueueWindowEvent(GuiEvent event) {
+  if (closeHeld_) return;  // nothing after a held close request would ever be looked at
   if (count_ == capacity_ && !Grow()) {
-    if (event == GuiEvent::Close && count_ > 0) events_[(first_ + count_ - 1) % capacity_] = event;
+    if (event == GuiEvent::Close) closeHeld_ = true;
     return;
   }
   events_[(first_ + count_) % capacity_] = event;
@@ -36,7 +37,12 @@ void GuiEventQueue::QueueWindowEvent(GuiEvent event) {
 }
 
 bool GuiEventQueue::TakeWindowEvent(GuiEvent& event) {
-  if (count_ == 0) return false;
+  if (count_ == 0) {
+    if (!closeHeld_) return false;
+    closeHeld_ = false;
+    event = GuiEvent::Close;
+    return true;
+  }
   event = events_[first_];
   first_ = (first_ + 1) % capacity_;
   --count_;

@@ -30,11 +30,13 @@ class GuiEventQueue {
   GuiEventQueue& operator=(const GuiEventQueue&) = delete;
 
   // Appends a window event. When no memory can be had the event is dropped, except a close
-  // request, which is then kept in place of the newest queued event so that it cannot be lost.
+  // request, which needs none: it is then kept after everything queued before it, and every
+  // event after it is dropped, since the loop ends at the close anyway. So a close request
+  // always comes out, whatever the heap does, and the order of what was queued stays.
   void QueueWindowEvent(GuiEvent event);
   // Takes the oldest window event; false when there is none.
   bool TakeWindowEvent(GuiEvent& event);
-  size_t queuedCount() const { return count_; }
+  size_t queuedCount() const { return count_ + (closeHeld_ ? 1 : 0); }
 
   // The pending slot: recording replaces what it held.
   void RecordPending(GuiEvent event) { pending_ = event; }
@@ -50,6 +52,7 @@ class GuiEventQueue {
   size_t capacity_ = 0;
   size_t first_ = 0;
   size_t count_ = 0;
+  bool closeHeld_ = false;  // a close request that found no room in the ring, after all of it
   GuiEvent pending_ = GuiEvent::None;
 };
 

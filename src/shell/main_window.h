@@ -1,6 +1,6 @@
 // The program's one window: a centred 275 x 85 tool window with a title bar, a close button and
 // a system menu. Its procedure turns messages into the events of the event loop (gui_events.h),
-// answers the status label's colours and re-adds the tray icon when the shell restarts.
+// answers the status label's colours and hands a shell's "TaskbarCreated" broadcast to the tray.
 #pragma once
 
 #include <windows.h>

@@ -60,6 +60,16 @@ class SystemShell final : public TrayShell {
   void DestroyIcon(HICON icon) override { ::DestroyIcon(icon); }
 };
 
+// Where the indicator stands with the shell; see the header for the transitions.
+enum class Stage {
+  kNotAdded,  // AddTrayIndicator has not run yet
+  kNever,     // no start-up icon or no owner: no indicator in this run
+  kShown,     // the shell accepted our icon and, as far as we know, holds it
+  kRefused,   // the shell refused the add (not ready yet, say); a restart broadcast retries
+  kGone,      // after a restart broadcast the shell neither took the icon nor held it
+  kRemoved,   // RemoveTrayIndicator ran: final
+};
+
 }  // namespace
 
 TrayShell& SystemTrayShell() {
@@ -76,13 +86,26 @@ struct TrayIndicator::Impl {
     return icons[slot] != nullptr;
   }
 
-  bool SendAdd(HWND owner, HICON icon) {
-    return shell.NotifyIcon(NIM_ADD, Request(owner, NIF_MESSAGE | NIF_ICON, kTrayCallbackMessage,
-                                             icon)) != FALSE;
+  bool Send(DWORD message, UINT flags, UINT callback, HICON icon) {
+    return shell.NotifyIcon(message, Request(owner, flags, callback, icon)) != FALSE;
+  }
+  bool SendAdd(HICON icon) {
+    return Send(NIM_ADD, NIF_MESSAGE | NIF_ICON, kTrayCallbackMessage, icon);
+  }
+  bool SendChange(HICON icon) { return Send(NIM_MODIFY, NIF_ICON, 0, icon); }
+
+  // The add, from a stage in which the shell does not hold our icon: at start-up, or after a
+  // restart broadcast.
+  bool AddAgain(Slot slot) {
+    if (!SendAdd(icons[slot])) return false;
+    stage = Stage::kShown;
+    shown = slot;
+    return true;
   }
 
   TrayShell& shell;
-  HWND window = nullptr;          // set exactly while the shell holds our icon
+  Stage stage = Stage::kNotAdded;
+  HWND owner = nullptr;           // the window given to the add; kept for the retries
   HICON icons[kSlotCount] = {};   // owned; destroyed only on removal
   Slot shown = kStartUp;          // the slot whose icon the shell accepted last
 };
@@ -96,43 +119,53 @@ TrayIndicator::~TrayIndicator() {
 
 bool TrayIndicator::AddTrayIndicator(HWND owner) {
   Impl& s = *impl_;
-  if (s.window != nullptr) return false;  // already shown; a second add would duplicate it
+  if (s.stage != Stage::kNotAdded) return false;
+  s.stage = Stage::kNever;
   if (!s.Fill(kStartUp)) return false;
   if (owner == nullptr) return false;
-  if (!s.SendAdd(owner, s.icons[kStartUp])) return false;
-  s.window = owner;
-  s.shown = kStartUp;
-  return true;
+  s.owner = owner;
+  s.stage = Stage::kRefused;
+  return s.AddAgain(kStartUp);
 }
 
 bool TrayIndicator::ShowActivity(ActivityState state) {
   Impl& s = *impl_;
-  if (s.window == nullptr) return false;
+  if (s.stage != Stage::kShown) return false;
   const Slot slot = SlotOf(state);
   if (!s.Fill(slot)) return false;
   // Sent every time, even for the state already shown: the request is the tick's heartbeat
   // and costs the shell nothing.
-  const bool accepted =
-      s.shell.NotifyIcon(NIM_MODIFY, Request(s.window, NIF_ICON, 0, s.icons[slot])) != FALSE;
+  const bool accepted = s.SendChange(s.icons[slot]);
   if (accepted) s.shown = slot;
   return accepted;
 }
 
 bool TrayIndicator::RestoreTrayIndicator() {
   Impl& s = *impl_;
-  if (s.window == nullptr) return false;
-  // The new notification area knows nothing of us: add again, with what was on display.
-  if (s.SendAdd(s.window, s.icons[s.shown])) return true;
-  s.window = nullptr;
+  switch (s.stage) {
+    case Stage::kShown:
+      // A shell that really restarted knows nothing of us and takes the add. One that still
+      // holds our icon (a broadcast from anyone, or the second of a burst) refuses it as a
+      // duplicate, and then accepts the change: the icon is still there and stays ours.
+      if (s.SendAdd(s.icons[s.shown]) || s.SendChange(s.icons[s.shown])) return true;
+      s.stage = Stage::kGone;
+      return false;
+    case Stage::kRefused:
+      return s.AddAgain(kStartUp);
+    case Stage::kGone:
+      return s.AddAgain(s.shown);
+    case Stage::kNotAdded:
+    case Stage::kNever:
+    case Stage::kRemoved:
+      break;
+  }
   return false;
 }
 
 void TrayIndicator::RemoveTrayIndicator() {
   Impl& s = *impl_;
-  if (s.window != nullptr) {
-    s.shell.NotifyIcon(NIM_DELETE, Request(s.window, 0, 0, nullptr));
-    s.window = nullptr;
-  }
+  if (s.stage == Stage::kShown) s.Send(NIM_DELETE, 0, 0, nullptr);
+  s.stage = Stage::kRemoved;
   // Only now that the shell no longer shows any of them may the icons go.
   for (HICON& icon : s.icons) {
     if (icon != nullptr) s.shell.DestroyIcon(icon);
@@ -141,6 +174,6 @@ void TrayIndicator::RemoveTrayIndicator() {
   s.shown = kStartUp;
 }
 
-bool TrayIndicator::exists() const { return impl_->window != nullptr; }
+bool TrayIndicator::exists() const { return impl_->stage == Stage::kShown; }
 
 }  // namespace netglance

@@ -27,6 +27,11 @@ class TrayShell {
 // The real shell.
 TrayShell& SystemTrayShell();
 
+// The indicator's life: Not added -> Shown (the shell accepted the add) -> Removed (final).
+// An add the shell refused leaves it Refused; a restart broadcast after which the shell neither
+// takes the icon again nor still holds it leaves it Gone. From either of these, the next
+// restart broadcast tries the add again, since a shell that restarts wants its icons anew.
+// Without the start-up icon, or without an owner, there is never an indicator in the run.
 class TrayIndicator {
  public:
   explicit TrayIndicator(TrayShell& shell);
@@ -36,18 +41,24 @@ class TrayIndicator {
 
   // Puts the start-up icon (position 64) into the notification area for `owner`. True when the
   // shell accepted it. Without the start-up icon nothing is sent and there is no indicator.
-  // While the indicator exists a further call sends nothing and answers false.
+  // Only the first call sends anything; later calls answer false.
   bool AddTrayIndicator(HWND owner);
 
   // Shows the icon of `state`. False when there is no indicator, no icon for the state, or the
   // shell refused the change; the icon on display then stays.
   bool ShowActivity(ActivityState state);
 
-  // The shell's notification area was re-created (the "TaskbarCreated" broadcast): adds the
-  // icon again, with the icon shown last, if the shell had accepted it before.
+  // The "TaskbarCreated" broadcast: a shell announces a new notification area, which may or may
+  // not still hold our icon (any program can send the broadcast). While the indicator exists,
+  // the add is sent again with the icon shown last; when the shell refuses it as a duplicate,
+  // a change with that icon tells whether the shell still holds it. Only when both are refused
+  // is the indicator gone. After a refused add, or once gone, the add is tried again. Nothing
+  // is sent without the start-up icon, without an owner, or after RemoveTrayIndicator. True
+  // when the indicator exists afterwards.
   bool RestoreTrayIndicator();
 
-  // Takes the icon out of the notification area and destroys the icons.
+  // Takes the icon out of the notification area (one remove request, sent only while the shell
+  // holds it) and destroys the icons. Final: nothing is sent afterwards.
   void RemoveTrayIndicator();
 
   bool exists() const;

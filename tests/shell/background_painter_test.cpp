@@ -253,6 +253,41 @@ TEST(BackgroundPainter, AnEraseAfterReleasePaintsAgain) {
   }
 }
 
+TEST(BackgroundPainter, ReleaseGivesTheMemoryDcBackSoThatEveryRunCanStillPaint) {
+  // The process's graphics handles run out after some 65,000 objects: if a release left its
+  // memory DC behind, erases this many releases later would find no DC to draw from.
+  constexpr int kRounds = 70000;
+  ScopedBitmap tile = MakePattern();
+  TestWindow window(kTileWidth, kTileHeight);
+  ASSERT_NE(window.get(), nullptr);
+  ASSERT_GT(SetWindowBackground(window.get(), tile.get()), 0);
+  ScopedBitmap target(MakeDib24(kTileWidth, kTileHeight, [](int, int) { return Rgb{0, 0, 0}; }));
+  ScopedMemoryDc dc(CreateCompatibleDC(nullptr));
+  ASSERT_TRUE(dc);
+  ScopedSelect selected(dc.get(), target.get());
+  ASSERT_TRUE(selected.ok());
+  for (int round = 0; round < kRounds; ++round) {
+    SendMessageA(window.get(), WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc.get()), 0);
+    ReleaseWindowBackgrounds();
+  }
+  RECT all{0, 0, kTileWidth, kTileHeight};
+  FillRect(dc.get(), &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+  EXPECT_EQ(SendMessageA(window.get(), WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc.get()), 0), 1);
+  int wrong = 0;
+  for (int y = 0; y < kTileHeight; ++y) {
+    for (int x = 0; x < kTileWidth; ++x) {
+      const COLORREF seen = GetPixel(dc.get(), x, y);
+      const Rgb want = Pattern(x, y);
+      wrong += seen != RGB(want.r, want.g, want.b);
+    }
+  }
+  EXPECT_EQ(wrong, 0) << "the last erase drew nothing";
+  // Drawn as well on the screen, through the window's own DC.
+  InvalidateRect(window.get(), nullptr, TRUE);
+  UpdateWindow(window.get());
+  EXPECT_EQ(CountWrongTiles(window.get()), 0);
+}
+
 TEST(BackgroundPainter, TheClassBrushIsTakenAwayAndDeleted) {
   HBRUSH green = CreateSolidBrush(RGB(0, 255, 0));
   ScopedBitmap tile = MakePattern();

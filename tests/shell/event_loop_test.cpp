@@ -33,6 +33,55 @@ TEST(GuiEventQueue, WindowEventsComeOutOldestFirstAcrossGrowth) {
   EXPECT_FALSE(queue.TakeWindowEvent(event));
 }
 
+// A fixed-size heap with nothing left in it once `reserve` bytes have been taken by the queue.
+struct FullHeap {
+  FullHeap() : heap(HeapCreate(0, 4096, 4096)) {}
+  ~FullHeap() {
+    if (heap != nullptr) HeapDestroy(heap);
+  }
+  void Exhaust() {
+    for (SIZE_T size = 4096; size > 0; size /= 2) {
+      while (HeapAlloc(heap, 0, size) != nullptr) {
+      }
+    }
+  }
+  HANDLE heap;
+};
+
+TEST(GuiEventQueue, ACloseRequestComesOutAfterWhatWasQueuedWhateverTheHeapDoes) {
+  struct Case {
+    const char* name;
+    bool noHeap;      // the private heap could not be made
+    int beforeFull;   // events queued while the heap still has room
+  };
+  const Case cases[] = {{"no heap", true, 0},
+                        {"a heap with no room from the start", false, 0},
+                        {"a heap too full to grow the queue", false, 8}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FullHeap fixed;
+    ASSERT_NE(fixed.heap, nullptr);
+    GuiEventQueue queue(c.noHeap ? nullptr : fixed.heap);
+    std::vector<GuiEvent> expected;
+    for (int i = 0; i < c.beforeFull; ++i) {
+      const GuiEvent event = i % 2 ? GuiEvent::WindowMoved : GuiEvent::WindowActivated;
+      queue.QueueWindowEvent(event);
+      expected.push_back(event);
+    }
+    fixed.Exhaust();
+    for (GuiEvent event : {GuiEvent::WindowSized, GuiEvent::Close, GuiEvent::WindowMoved,
+                           GuiEvent::Close, GuiEvent::WindowActivated}) {
+      queue.QueueWindowEvent(event);
+    }
+    expected.push_back(GuiEvent::Close);
+    EXPECT_EQ(queue.queuedCount(), expected.size());
+    std::vector<GuiEvent> out;
+    GuiEvent event{};
+    while (queue.TakeWindowEvent(event)) out.push_back(event);
+    EXPECT_EQ(out, expected);
+  }
+}
+
 TEST(GuiEventQueue, ThePendingSlotKeepsTheLastRecordedAndEmptiesWhenTaken) {
   GuiEventQueue queue(GetProcessHeap());
   EXPECT_EQ(queue.TakePending(), GuiEvent::None);

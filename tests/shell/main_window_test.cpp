@@ -53,6 +53,11 @@ void PumpThroughWait(HWND window, HACCEL accelerators, GuiEventQueue& queue) {
 class MainWindowTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
+    // As a taskbar does: a work area smaller than the screen, which the window must not
+    // centre on.
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &savedWorkArea_, 0);
+    RECT smaller{0, 0, GetSystemMetrics(SM_CXSCREEN) - 150, GetSystemMetrics(SM_CYSCREEN) - 90};
+    SystemParametersInfoW(SPI_SETWORKAREA, 0, &smaller, 0);
     program_ = new testing::StartedProgram;
     started_ = program_->started;
     window_ = program_->window;
@@ -62,10 +67,15 @@ class MainWindowTest : public ::testing::Test {
     SetForegroundWindow(window_);
     UpdateWindow(window_);
   }
-  static void TearDownTestSuite() { delete program_; }
+  static void TearDownTestSuite() {
+    delete program_;
+    SystemParametersInfoW(SPI_SETWORKAREA, 0, &savedWorkArea_, 0);
+  }
   void SetUp() override { ASSERT_TRUE(started_); }
 
   static GuiEventQueue& Queue() { return *MainEventQueue(); }
+
+  static inline RECT savedWorkArea_{};
 
   static inline testing::StartedProgram* program_ = nullptr;
   static inline NetglanceApp* app_ = nullptr;
@@ -76,6 +86,10 @@ class MainWindowTest : public ::testing::Test {
 };
 
 TEST_F(MainWindowTest, ClientIs275By85CentredWithTheOuterSizeOfANormalTitleBar) {
+  RECT work{};
+  ASSERT_TRUE(SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0));
+  ASSERT_EQ(work.right, GetSystemMetrics(SM_CXSCREEN) - 150) << "the work area smaller than the screen is in place";
+  ASSERT_EQ(work.bottom, GetSystemMetrics(SM_CYSCREEN) - 90);
   RECT client{};
   GetClientRect(window_, &client);
   EXPECT_EQ(client.right, 275);
@@ -113,9 +127,19 @@ TEST_F(MainWindowTest, StylesClassAndTitle) {
   EXPECT_EQ(GetClassLongPtrW(window_, GCLP_HICON), 0) << "the program carries no icon";
   EXPECT_EQ(reinterpret_cast<HCURSOR>(GetClassLongPtrW(window_, GCLP_HCURSOR)), LoadCursorA(nullptr, IDC_ARROW));
 
-  EXPECT_EQ(WindowText1251(window_), std::string(kMainWindowTitle));
-  EXPECT_EQ(std::string(kMainWindowTitle).size(), 32u);
-  EXPECT_EQ(FindWindowW(L"WindowClass_0", WideFrom1251(kMainWindowTitle).c_str()), window_);
+  // "Трафик:   Вхлдящий  /  Исходящий", byte for byte in Windows-1251, and as the system holds it.
+  const char title[] =
+      "\xD2\xF0\xE0\xF4\xE8\xEA\x3A\x20\x20\x20\xC2\xF5\xEB\xE4\xFF\xF9\xE8\xE9"
+      "\x20\x20\x2F\x20\x20\xC8\xF1\xF5\xEE\xE4\xFF\xF9\xE8\xE9";
+  static_assert(sizeof(title) == 33);
+  EXPECT_EQ(WindowText1251(window_), std::string(title));
+  const wchar_t wide[] =
+      L"\x0422\x0440\x0430\x0444\x0438\x043A:   \x0412\x0445\x043B\x0434\x044F\x0449\x0438\x0439"
+      L"  /  \x0418\x0441\x0445\x043E\x0434\x044F\x0449\x0438\x0439";
+  wchar_t seen[64] = {};
+  GetWindowTextW(window_, seen, 64);
+  EXPECT_EQ(std::wstring(seen), std::wstring(wide));
+  EXPECT_EQ(FindWindowW(L"WindowClass_0", wide), window_);
 }
 
 TEST_F(MainWindowTest, ControlsHaveTheirClassesIdsRectanglesAndStyles) {
@@ -160,7 +184,11 @@ TEST_F(MainWindowTest, TheGraphAreaShowsTheBackgroundUntilTheFirstImage) {
 }
 
 TEST_F(MainWindowTest, TheLabelShowsItsFirstTextWhiteOnBlue) {
-  EXPECT_EQ(WindowText1251(label_), std::string(kFirstStatusText));
+  // "0 Кбит/сек"
+  EXPECT_EQ(WindowText1251(label_), std::string("\x30\x20\xCA\xE1\xE8\xF2\x2F\xF1\xE5\xEA"));
+  wchar_t seen[32] = {};
+  GetWindowTextW(label_, seen, 32);
+  EXPECT_EQ(std::wstring(seen), std::wstring(L"0 \x041A\x0431\x0438\x0442/\x0441\x0435\x043A"));
   ClientCapture shot(window_);
   ASSERT_TRUE(shot.ok());
   int white = 0, ground = 0, other = 0;

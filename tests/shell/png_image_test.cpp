@@ -5,9 +5,11 @@
 
 #include <cstdint>
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include "support/dib_pixels.h"
+#include "support/png_encoder.h"
 #include "shell/png_image.h"
 #include "shell/scoped_win.h"
 
@@ -29,38 +31,13 @@ struct Encoding {
   std::vector<png_byte> paletteAlpha = {};  // tRNS, one alpha per leading palette entry
 };
 
-void AppendToStream(png_structp png, png_bytep data, png_size_t length) {
-  auto* out = static_cast<Stream*>(png_get_io_ptr(png));
-  out->insert(out->end(), data, data + length);
-}
-void FlushNothing(png_structp) {}
-
-// Encodes `rows` (the packed samples of each row, top first) with libpng into memory.
+// Encodes `rows` (the packed samples of each row, top first) into memory.
 Stream Encode(int width, const Encoding& e, std::vector<std::vector<png_byte>> rows) {
-  Stream stream;
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png_create_info_struct(png);
-  std::vector<png_bytep> pointers;
-  for (auto& row : rows) pointers.push_back(row.data());
-  if (setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, &info);
-    return Stream{};
-  }
-  png_set_write_fn(png, &stream, AppendToStream, FlushNothing);
-  png_set_IHDR(png, info, width, static_cast<png_uint_32>(rows.size()), e.bitDepth, e.colorType,
-               e.interlace, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  if (!e.palette.empty()) {
-    png_set_PLTE(png, info, e.palette.data(), static_cast<int>(e.palette.size()));
-  }
-  if (!e.paletteAlpha.empty()) {
-    png_set_tRNS(png, info, e.paletteAlpha.data(), static_cast<int>(e.paletteAlpha.size()),
-                 nullptr);
-  }
-  png_write_info(png, info);
-  png_write_image(png, pointers.data());
-  png_write_end(png, info);
-  png_destroy_write_struct(&png, &info);
-  return stream;
+  testing::PngPicture picture{static_cast<uint32_t>(width), e.bitDepth, e.colorType,
+                              e.interlace == PNG_INTERLACE_ADAM7, {}, e.paletteAlpha,
+                              std::move(rows)};
+  for (const png_color& c : e.palette) picture.palette.push_back({c.red, c.green, c.blue});
+  return testing::EncodePng(picture);
 }
 
 struct Bgra {
@@ -206,6 +183,14 @@ TEST(LoadPngFromMemory, PalettePicturesBecomeRgbAndTheirTransparencyAlpha) {
   SCOPED_TRACE("4-bit palette");
   ExpectDecodesTo(Encode(w, {PNG_COLOR_TYPE_PALETTE, 4, PNG_INTERLACE_NONE, palette},
                          {{0x01, 0x23}, {0x32, 0x10}}),
+                  w, h, 24, [&](int x, int y) { return Bgra{colour(x, y), 255}; });
+
+  // A broken ancillary chunk is a benign error: the chunk is dropped and the picture still
+  // decodes. Here tRNS has more entries than the palette, so the picture has no alpha.
+  SCOPED_TRACE("tRNS longer than the palette: ignored");
+  ExpectDecodesTo(Encode(w, {PNG_COLOR_TYPE_PALETTE, 8, PNG_INTERLACE_NONE, palette,
+                             {0, 128, 255, 255, 7}},
+                         rows),
                   w, h, 24, [&](int x, int y) { return Bgra{colour(x, y), 255}; });
 }
 

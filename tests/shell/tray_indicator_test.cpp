@@ -1,69 +1,23 @@
-// The tray indicator against a fake shell that records every request byte for byte and scripts
-// the answers and which positions of netshell.dll have icons.
+// The tray indicator against a fake shell that answers as a real one does, records every
+// request byte for byte and scripts which positions of netshell.dll have icons.
 #include "shell/tray_indicator.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <deque>
-#include <map>
+#include <functional>
 #include <random>
-#include <set>
 #include <string>
 #include <vector>
+
+#include "fake_tray_shell.h"
 
 namespace netglance {
 namespace {
 
-struct Sent {
-  DWORD message;
-  std::vector<uint8_t> bytes;  // the whole structure as the shell would see it
-};
-
-class FakeShell final : public TrayShell {
- public:
-  BOOL NotifyIcon(DWORD message, const NOTIFYICONDATAA& data) override {
-    const auto* raw = reinterpret_cast<const uint8_t*>(&data);
-    sent.push_back({message, std::vector<uint8_t>(raw, raw + sizeof data)});
-    log.push_back("notify " + std::to_string(message));
-    // The shell must never be shown an icon that is already gone.
-    if (data.hIcon != nullptr && live.count(data.hIcon) == 0) {
-      ADD_FAILURE() << "request with an icon that is not live";
-    }
-    if (answers.empty()) return TRUE;
-    const BOOL answer = answers.front();
-    answers.pop_front();
-    return answer;
-  }
-  HICON ExtractNetshellIcon(UINT position) override {
-    ++attempts[position];
-    log.push_back("extract " + std::to_string(position));
-    if (positions.count(position) == 0) return nullptr;
-    HICON icon = reinterpret_cast<HICON>(static_cast<uintptr_t>(0x1000 + 4 * next++));
-    live.insert(icon);
-    iconAt[icon] = position;
-    maxLive = std::max(maxLive, live.size());
-    return icon;
-  }
-  void DestroyIcon(HICON icon) override {
-    log.push_back("destroy");
-    if (live.erase(icon) == 0) ADD_FAILURE() << "destroyed an icon that is not live";
-    ++destroyed;
-  }
-
-  std::set<UINT> positions = {59, 60, 61, 62, 64};  // where "netshell.dll" has icons
-  std::deque<BOOL> answers;                          // scripted answers; TRUE once used up
-  std::vector<Sent> sent;
-  std::vector<std::string> log;
-  std::map<UINT, int> attempts;
-  std::set<HICON> live;
-  std::map<HICON, UINT> iconAt;
-  size_t maxLive = 0;
-  int destroyed = 0;
-  int next = 0;
-};
+using FakeShell = testing::FakeTrayShell;
+using Sent = testing::SentRequest;
 
 uint32_t Field(const Sent& s, size_t offset) {
   uint32_t v;
@@ -89,12 +43,7 @@ void ExpectRequest(const Sent& s, DWORD message, HWND window, UINT flags, UINT c
 
 const HWND kOwner = reinterpret_cast<HWND>(static_cast<uintptr_t>(0x00C0FFEE));
 
-HICON IconOf(const FakeShell& shell, UINT position) {
-  for (const auto& [icon, at] : shell.iconAt) {
-    if (at == position) return icon;
-  }
-  return nullptr;
-}
+HICON IconOf(const FakeShell& shell, UINT position) { return shell.IconOf(position); }
 
 class TrayIndicatorTest : public ::testing::Test {
  protected:
@@ -170,14 +119,15 @@ TEST_F(TrayIndicatorTest, NoOwnerMeansNoRequestAndTheIconIsStillReleased) {
   EXPECT_TRUE(shell.live.empty());
 }
 
-TEST_F(TrayIndicatorTest, RefusedAddLeavesNoIndicatorAndTheShellIsNotContactedAgain) {
-  shell.answers = {FALSE};
+TEST_F(TrayIndicatorTest, RefusedAddLeavesNoIndicatorAndOnlyABroadcastContactsTheShellAgain) {
+  shell.running = false;  // started before the shell
   EXPECT_FALSE(tray.AddTrayIndicator(kOwner));
   EXPECT_FALSE(tray.exists());
   ASSERT_EQ(shell.sent.size(), 1u);
+  shell.running = true;
   EXPECT_FALSE(tray.ShowActivity(ActivityState::Both));
   EXPECT_FALSE(tray.ShowActivity(ActivityState::Idle));
-  EXPECT_FALSE(tray.RestoreTrayIndicator());
+  EXPECT_FALSE(tray.AddTrayIndicator(kOwner)) << "the add is start-up's, once";
   tray.RemoveTrayIndicator();
   EXPECT_EQ(shell.sent.size(), 1u) << "nothing after the refused add";
   EXPECT_EQ(shell.attempts.count(59), 0u);
@@ -207,10 +157,10 @@ TEST_F(TrayIndicatorTest, MissingStateIconKeepsTheDisplayAndIsRetriedNextTime) {
 
 TEST_F(TrayIndicatorTest, RefusedChangeIsReportedAndTheNextOneIsStillSent) {
   ASSERT_TRUE(tray.AddTrayIndicator(kOwner));
-  shell.answers = {FALSE};
+  shell.held.clear();  // the shell lost the icon without a word
   EXPECT_FALSE(tray.ShowActivity(ActivityState::Both));
   EXPECT_TRUE(tray.exists());
-  EXPECT_TRUE(tray.ShowActivity(ActivityState::Both));
+  EXPECT_FALSE(tray.ShowActivity(ActivityState::Both));
   EXPECT_EQ(shell.sent.size(), 3u);
   EXPECT_EQ(shell.attempts[59], 1) << "a refused change keeps its icon in the slot";
 }
@@ -258,15 +208,16 @@ TEST(TrayIndicatorLifetime, DestroyingAShownIndicatorTakesItOutOfTheTray) {
   EXPECT_TRUE(shell.live.empty());
 }
 
-TEST_F(TrayIndicatorTest, RestoreAddsAgainWithTheIconAcceptedLast) {
+TEST_F(TrayIndicatorTest, RestoreAfterARestartAddsAgainWithTheIconAcceptedLast) {
   ASSERT_TRUE(tray.AddTrayIndicator(kOwner));
+  shell.Restart();
   shell.sent.clear();
   ASSERT_TRUE(tray.RestoreTrayIndicator());
   ASSERT_EQ(shell.sent.size(), 1u);
   ExpectRequest(shell.sent[0], NIM_ADD, kOwner, NIF_MESSAGE | NIF_ICON, 12501, IconOf(shell, 64));
 
   ASSERT_TRUE(tray.ShowActivity(ActivityState::SendOnly));
-  shell.answers = {FALSE};  // a refused change does not count as shown
+  shell.Restart();  // gone before the next change: the refused change does not count as shown
   EXPECT_FALSE(tray.ShowActivity(ActivityState::Both));
   shell.sent.clear();
   ASSERT_TRUE(tray.RestoreTrayIndicator());
@@ -275,17 +226,144 @@ TEST_F(TrayIndicatorTest, RestoreAddsAgainWithTheIconAcceptedLast) {
   EXPECT_TRUE(tray.exists());
 }
 
-TEST_F(TrayIndicatorTest, RefusedRestoreEndsTheIndicator) {
+// What "TaskbarCreated" broadcasts do from each state the indicator can be in. The requests
+// each broadcast makes are written "add+" (accepted) or "change-" (refused), joined by spaces.
+struct BroadcastCase {
+  const char* name;
+  bool runningAtStart;                                      // the shell when the add is sent
+  std::function<void(FakeShell&, TrayIndicator&)> before;  // after the start-up add
+  std::function<void(FakeShell&, int)> between;             // before broadcast number n
+  int broadcasts;
+  const char* requests;
+  bool exists;
+  UINT shows;  // the position the shell shows afterwards, 0 for nothing
+};
+
+std::string Requests(const std::vector<Sent>& sent, size_t from) {
+  std::string out;
+  for (size_t i = from; i < sent.size(); ++i) {
+    if (!out.empty()) out += ' ';
+    out += sent[i].message == NIM_ADD ? "add" : sent[i].message == NIM_MODIFY ? "change" : "remove";
+    out += sent[i].accepted ? '+' : '-';
+  }
+  return out;
+}
+
+void ShowReceiving(FakeShell&, TrayIndicator& tray) {
+  ASSERT_TRUE(tray.ShowActivity(ActivityState::ReceiveOnly));
+}
+
+TEST(TrayIndicatorBroadcast, EachStateAnswersTheBroadcastAsTheShellNeeds) {
+  auto none = [](FakeShell&, int) {};
+  auto restart = [](FakeShell& shell, int) { shell.Restart(); };
+  const BroadcastCase cases[] = {
+      {"spurious: the shell still holds the icon", true, ShowReceiving, none, 1, "add- change+", true, 61},
+      {"a real restart", true, ShowReceiving, restart, 1, "add+", true, 61},
+      {"a burst of two after a restart", true, ShowReceiving,
+       [](FakeShell& shell, int n) {
+         if (n == 0) shell.Restart();
+       },
+       2, "add+ add- change+", true, 61},
+      {"a restart whose shell is not running yet", true, ShowReceiving,
+       [](FakeShell& shell, int) {
+         shell.Restart();
+         shell.running = false;
+       },
+       1, "add- change-", false, 0},
+      {"refused at start-up, then the shell comes", false,
+       [](FakeShell& shell, TrayIndicator&) { shell.running = true; }, none, 1, "add+", true, 64},
+      {"refused at start-up, the shell still not running", false,
+       [](FakeShell&, TrayIndicator&) {}, none, 2, "add- add-", false, 0},
+      {"after removal", true, [](FakeShell&, TrayIndicator& tray) { tray.RemoveTrayIndicator(); },
+       none, 1, "", false, 0},
+  };
+  for (const BroadcastCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeShell shell;
+    TrayIndicator tray(shell);
+    shell.running = c.runningAtStart;
+    EXPECT_EQ(tray.AddTrayIndicator(kOwner), c.runningAtStart);
+    c.before(shell, tray);
+    const size_t mark = shell.sent.size();
+    for (int i = 0; i < c.broadcasts; ++i) {
+      c.between(shell, i);
+      tray.RestoreTrayIndicator();
+    }
+    EXPECT_EQ(Requests(shell.sent, mark), c.requests);
+    EXPECT_EQ(tray.exists(), c.exists);
+    EXPECT_EQ(shell.ShownPosition(kOwner), c.shows);
+    EXPECT_LE(shell.maxHeld, 1u);
+    if (c.shows != 0) {
+      // Every request carries the icon the shell is to show, never the start-up one by default.
+      EXPECT_EQ(Field(shell.sent.back(), 20), reinterpret_cast<uintptr_t>(IconOf(shell, c.shows)));
+    }
+
+    // The icon keeps following the ticks, and shutdown takes it out exactly once.
+    shell.running = true;
+    EXPECT_EQ(tray.ShowActivity(ActivityState::Both), c.exists);
+    EXPECT_EQ(shell.ShownPosition(kOwner), c.exists ? 59u : 0u);
+    const size_t beforeRemove = shell.sent.size();
+    tray.RemoveTrayIndicator();
+    EXPECT_EQ(Requests(shell.sent, beforeRemove), c.exists ? "remove+" : "");
+    EXPECT_TRUE(shell.held.empty());
+    EXPECT_TRUE(shell.live.empty());
+  }
+}
+
+TEST(TrayIndicatorBroadcast, GoneAfterARestartComesBackWithTheNextOne) {
+  FakeShell shell;
+  TrayIndicator tray(shell);
   ASSERT_TRUE(tray.AddTrayIndicator(kOwner));
-  shell.answers = {FALSE};
+  ASSERT_TRUE(tray.ShowActivity(ActivityState::SendOnly));
+  shell.Restart();
+  shell.running = false;
   EXPECT_FALSE(tray.RestoreTrayIndicator());
   EXPECT_FALSE(tray.exists());
-  shell.sent.clear();
+  size_t mark = shell.sent.size();
   EXPECT_FALSE(tray.ShowActivity(ActivityState::Both));
-  EXPECT_FALSE(tray.RestoreTrayIndicator());
+  EXPECT_EQ(shell.sent.size(), mark) << "a gone indicator sends no change";
+
+  shell.running = true;
+  ASSERT_TRUE(tray.RestoreTrayIndicator());
+  EXPECT_EQ(Requests(shell.sent, mark), "add+");
+  EXPECT_EQ(shell.ShownPosition(kOwner), 60u) << "the icon shown last";
+  mark = shell.sent.size();
   tray.RemoveTrayIndicator();
-  EXPECT_TRUE(shell.sent.empty());
-  EXPECT_TRUE(shell.live.empty());
+  EXPECT_EQ(Requests(shell.sent, mark), "remove+");
+}
+
+TEST(TrayIndicatorBroadcast, AThousandSpuriousBroadcastsKeepOneIconThatFollowsTheTicks) {
+  FakeShell shell;
+  TrayIndicator tray(shell);
+  ASSERT_TRUE(tray.AddTrayIndicator(kOwner));
+  const ActivityState states[] = {ActivityState::Both, ActivityState::SendOnly,
+                                  ActivityState::ReceiveOnly, ActivityState::Idle};
+  const UINT positions[] = {59, 60, 61, 62};
+  for (int i = 0; i < 1000; ++i) {
+    EXPECT_TRUE(tray.RestoreTrayIndicator());
+    ASSERT_TRUE(tray.ShowActivity(states[i % 4])) << i;
+    ASSERT_EQ(shell.ShownPosition(kOwner), positions[i % 4]) << i;
+  }
+  EXPECT_EQ(shell.maxHeld, 1u);
+  EXPECT_EQ(shell.Count(NIM_ADD), 1001);
+  const size_t mark = shell.sent.size();
+  tray.RemoveTrayIndicator();
+  EXPECT_EQ(Requests(shell.sent, mark), "remove+");
+}
+
+TEST(TrayIndicatorBroadcast, NothingIsSentWithoutTheStartUpIconOrWithoutAnOwner) {
+  for (const bool noIcon : {true, false}) {
+    SCOPED_TRACE(noIcon ? "no start-up icon" : "no owner");
+    FakeShell shell;
+    TrayIndicator tray(shell);
+    if (noIcon) shell.positions.erase(64);
+    EXPECT_FALSE(tray.AddTrayIndicator(noIcon ? kOwner : nullptr));
+    for (int i = 0; i < 3; ++i) EXPECT_FALSE(tray.RestoreTrayIndicator());
+    EXPECT_FALSE(tray.ShowActivity(ActivityState::Both));
+    tray.RemoveTrayIndicator();
+    EXPECT_TRUE(shell.sent.empty());
+    EXPECT_EQ(shell.attempts[64], 1);
+  }
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "fake_tray_shell.h"
 #include "shell/scoped_win.h"
 #include "shell/tray_indicator.h"
 #include "support/dib_pixels.h"
@@ -120,12 +121,32 @@ constexpr uint32_t kSendLit = 0xFF9600;
 constexpr uint32_t kReceiveLit = 0x00DC5A;
 constexpr uint32_t kStartUpScreen = 0xFFFFFF;
 
+// The system's shell, with every request's message and answer written down: "add+" for an
+// accepted add, "change-" for a refused change, joined by spaces.
+class RecordingShell final : public TrayShell {
+ public:
+  BOOL NotifyIcon(DWORD message, const NOTIFYICONDATAA& data) override {
+    const BOOL answer = SystemTrayShell().NotifyIcon(message, data);
+    if (!log.empty()) log += ' ';
+    log += message == NIM_ADD ? "add" : message == NIM_MODIFY ? "change" : "remove";
+    log += answer ? '+' : '-';
+    return answer;
+  }
+  HICON ExtractNetshellIcon(UINT position) override {
+    return SystemTrayShell().ExtractNetshellIcon(position);
+  }
+  void DestroyIcon(HICON icon) override { SystemTrayShell().DestroyIcon(icon); }
+  std::string log;
+};
+
 TrayIndicator* g_tray = nullptr;
 UINT g_taskbarCreated = 0;
+int g_broadcasts = 0;
 std::vector<LPARAM> g_callbacks;  // the mouse messages the shell reported through the callback
 
 LRESULT CALLBACK OwnerProc(HWND window, UINT message, WPARAM w, LPARAM l) {
   if (message == g_taskbarCreated && g_tray != nullptr) {
+    ++g_broadcasts;
     g_tray->RestoreTrayIndicator();
     return 0;
   }
@@ -149,6 +170,7 @@ class TrayWineTest : public ::testing::Test {
                                nullptr, nullptr, wc.hInstance, nullptr));
     ASSERT_TRUE(owner_);
     g_tray = &tray_;
+    g_broadcasts = 0;
     g_callbacks.clear();
     ASSERT_TRUE(WaitFor([] { return TrayWindow() == nullptr; })) << "a tray icon left over";
   }
@@ -177,7 +199,8 @@ class TrayWineTest : public ::testing::Test {
   }
 
   ScopedWindow owner_;
-  TrayIndicator tray_{SystemTrayShell()};
+  RecordingShell shell_;
+  TrayIndicator tray_{shell_};
 };
 
 TEST(TrayStandIn, NetshellIconsComeFromTheSystemDirectoryOnly) {
@@ -265,13 +288,79 @@ TEST_F(TrayWineTest, ComesBackWithTheLastIconWhenTheNotificationAreaIsRecreated)
   ASSERT_TRUE(WaitFor([] { return TrayWindow() == nullptr; }));
   EXPECT_FALSE(tray_.ShowActivity(ActivityState::Both)) << "the shell refuses a change of nothing";
 
+  // A restart may be announced twice in a row: the second finds the icon already back.
+  shell_.log.clear();
   SendMessageA(owner_.get(), g_taskbarCreated, 0, 0);
+  SendMessageA(owner_.get(), g_taskbarCreated, 0, 0);
+  EXPECT_EQ(shell_.log, "add+ add- change+");
   EXPECT_TRUE(tray_.exists());
   EXPECT_TRUE(Shows(61));
   EXPECT_TRUE(tray_.ShowActivity(ActivityState::SendOnly));
   EXPECT_TRUE(Shows(60));
 
   tray_.RemoveTrayIndicator();
+  EXPECT_TRUE(WaitFor([] { return TrayWindow() == nullptr; }));
+}
+
+TEST_F(TrayWineTest, SpuriousBroadcastsKeepTheOneIconWhichStillFollowsAndLeaves) {
+  ASSERT_TRUE(tray_.AddTrayIndicator(owner_.get()));
+  ASSERT_TRUE(tray_.ShowActivity(ActivityState::ReceiveOnly));
+  ASSERT_TRUE(Shows(61));
+
+  // Any program may broadcast this while the shell still holds our icon.
+  shell_.log.clear();
+  PostMessageA(HWND_BROADCAST, g_taskbarCreated, 0, 0);
+  PostMessageA(HWND_BROADCAST, g_taskbarCreated, 0, 0);
+  ASSERT_TRUE(WaitFor([] { return g_broadcasts == 2; }));
+  EXPECT_EQ(shell_.log, "add- change+ add- change+");
+  EXPECT_TRUE(tray_.exists());
+  EXPECT_TRUE(Shows(61)) << "one icon, still the last one";
+  EXPECT_TRUE(tray_.ShowActivity(ActivityState::SendOnly));
+  EXPECT_TRUE(Shows(60));
+
+  shell_.log.clear();
+  tray_.RemoveTrayIndicator();
+  EXPECT_EQ(shell_.log, "remove+");
+  EXPECT_TRUE(WaitFor([] { return TrayWindow() == nullptr; })) << "the icon is orphaned";
+}
+
+// The fake shell the other tests use must answer as Wine's notification area does.
+TEST_F(TrayWineTest, TheFakeShellAnswersEachRequestAsTheRealOne) {
+  testing::FakeTrayShell fake;
+  HICON fakeIcon = fake.ExtractNetshellIcon(64);
+  ScopedIcon realIcon(ExtractIconA(nullptr, "netshell.dll", 64));
+  ASSERT_TRUE(realIcon);
+  ScopedWindow other(CreateWindowA("NetglanceTrayTestOwner", "other", WS_OVERLAPPEDWINDOW, 0, 0,
+                                   100, 100, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr));
+  ASSERT_TRUE(other);
+  struct Step {
+    DWORD message;
+    HWND window;
+    UINT id;
+  };
+  const HWND a = owner_.get();
+  const HWND b = other.get();
+  const Step steps[] = {
+      {NIM_MODIFY, a, 1}, {NIM_DELETE, a, 1}, {NIM_ADD, a, 1},    {NIM_ADD, a, 1},
+      {NIM_ADD, a, 2},    {NIM_ADD, b, 1},    {NIM_MODIFY, a, 1}, {NIM_DELETE, a, 1},
+      {NIM_MODIFY, a, 1}, {NIM_DELETE, a, 1}, {NIM_MODIFY, b, 1}, {NIM_ADD, a, 1},
+      {NIM_DELETE, a, 1}, {NIM_DELETE, a, 2}, {NIM_DELETE, b, 1},
+  };
+  int step = 0;
+  for (const Step& s : steps) {
+    SCOPED_TRACE(step++);
+    NOTIFYICONDATAA data = {};
+    data.cbSize = NOTIFYICONDATAA_V1_SIZE;
+    data.hWnd = s.window;
+    data.uID = s.id;
+    data.uFlags = s.message == NIM_DELETE ? 0 : NIF_ICON | (s.message == NIM_ADD ? NIF_MESSAGE : 0);
+    data.uCallbackMessage = s.message == NIM_ADD ? kTrayCallbackMessage : 0;
+    data.hIcon = s.message == NIM_DELETE ? nullptr : realIcon.get();
+    const BOOL real = Shell_NotifyIconA(s.message, &data);
+    data.hIcon = s.message == NIM_DELETE ? nullptr : fakeIcon;
+    EXPECT_EQ(fake.NotifyIcon(s.message, data), real) << "message " << s.message;
+  }
+  EXPECT_TRUE(fake.held.empty());
   EXPECT_TRUE(WaitFor([] { return TrayWindow() == nullptr; }));
 }
 

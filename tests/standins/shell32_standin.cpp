@@ -10,6 +10,7 @@
 // request by its position in netshell.dll.
 #include <windows.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -127,8 +128,13 @@ std::string Resolve(const char* file) {
 BOOL CALLBACK CollectGroup(HMODULE, LPCSTR, LPSTR name, LONG_PTR param) {
   auto* groups = reinterpret_cast<std::vector<std::string>*>(param);
   // Numeric IDs come as MAKEINTRESOURCE values; keep them as "#<id>", which FindResource takes.
-  groups->push_back(IS_INTRESOURCE(name) ? "#" + std::to_string(reinterpret_cast<ULONG_PTR>(name))
-                                         : std::string(name));
+  if (IS_INTRESOURCE(name)) {
+    char id[16];
+    std::snprintf(id, sizeof id, "#%u", static_cast<unsigned>(reinterpret_cast<ULONG_PTR>(name)));
+    groups->push_back(id);
+  } else {
+    groups->push_back(name);
+  }
   return TRUE;
 }
 

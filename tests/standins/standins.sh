@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by the scripts that run netglance.exe against the stand-in DLLs of this directory
 # (see README.md). Needs WINEPREFIX (best a prefix of the caller's own: the stand-ins replace
 # files in its system directory) and STANDINS_BUILD, the win32 build directory.
@@ -116,6 +117,7 @@ standins_start() {
   local output=$1
   shift
   WINEDLLOVERRIDES="$(standins_overrides $shell_option)" wine "$@" >"$output" 2>&1 &
+  # shellcheck disable=SC2034  # for the caller
   standins_pid=$!
 }
 
