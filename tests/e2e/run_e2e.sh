@@ -40,13 +40,11 @@ if [ -f "$netshell" ] && ! cmp -s "$netshell" "$WINEPREFIX/drive_c/windows/syste
 fi
 
 # Stand-ins go into this prefix's system directory for the scripted runs; the registry names them
-# in overrides for netglance.exe alone (standin_overrides.sh), and both are taken out again
+# in overrides for netglance.exe alone (standins.sh says why), and both are taken out again
 # before the last run.
 export STANDINS_BUILD="$build_dir"
 # shellcheck source=../standins/standins.sh
 source "$root/tests/standins/standins.sh"
-# shellcheck source=standin_overrides.sh
-source "$here/standin_overrides.sh"
 scripted="$here/scripted_counters.txt"
 view="$here/expected_view.awk"
 ticker="$build_dir/tests/soak/soak_ticker.exe"
@@ -84,9 +82,9 @@ start_program() {
       program_pid=$! ;;
     scripted|scripted-tray)
       if [ "$mode" = scripted ]; then
-        overrides_for_program iphlpapi wininet shell32
+        standins_overrides_set netglance.exe iphlpapi wininet shell32
       else
-        overrides_for_program iphlpapi wininet
+        standins_overrides_set netglance.exe iphlpapi wininet
       fi
       NETGLANCE_STANDIN_SCRIPT="$scripted" NETGLANCE_STANDIN_LOG="$standin_log" \
         wine "$exe" >"$log" 2>&1 &
@@ -161,7 +159,7 @@ cleanup() {
 }
 # A session of our own is stopped too: its Xvfb and wineserver would otherwise hold the output
 # open, and ctest would wait for them until its timeout.
-trap 'cleanup; overrides_clear; standins_restore; [ $own_session -eq 0 ] || wine_session_stop' EXIT
+trap 'cleanup; standins_overrides_clear netglance.exe; standins_restore; [ $own_session -eq 0 ] || wine_session_stop' EXIT
 
 # --- Reading the scripted runs ---------------------------------------------------------------
 
@@ -308,7 +306,7 @@ fi
 
 # No icon of an earlier program may be left in the notification area: the counts below are ours.
 probe tray 0 3000
-overrides_clear
+standins_overrides_clear netglance.exe
 standins_install
 
 # Run 1: what a user sees over scripted counters, the shell restarting, WM_QUIT, then Alt+F4.
@@ -388,7 +386,7 @@ if start_program requests scripted; then
   check_tray_requests
   check_nothing_left
 fi
-overrides_clear
+standins_overrides_clear netglance.exe
 standins_restore
 
 # Run 3: the window closed by a WM_CLOSE from another process, over Wine's own IP Helper.

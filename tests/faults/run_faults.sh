@@ -73,7 +73,7 @@ wine_session_start
 standins_prime
 # After the session's own trap, which this one replaces: the prefix's files go back before its
 # wineserver stops.
-trap 'cleanup; standins_restore; wine_session_stop' EXIT
+trap 'cleanup; standins_overrides_clear netglance.exe; standins_restore; wine_session_stop' EXIT
 
 # ---- expected texts, as the hex of their Windows-1251 bytes --------------------------------
 
@@ -87,18 +87,18 @@ status() {
 # ---- one run ------------------------------------------------------------------------------
 
 # launch <output> <log> <script> [--real-shell] [VAR=value...]: starts netglance.exe with the
-# stand-ins, for that process only; its pid (the Windows process itself) is in $launched.
+# stand-ins (named for that exe alone, see standins.sh); its pid (the Windows process itself) is
+# in $launched.
 launch() {
-  local output=$1 log_file=$2 script=$3 shell_option=""
+  local output=$1 log_file=$2 script=$3 dlls=(iphlpapi wininet shell32)
   shift 3
-  if [ "${1:-}" = --real-shell ]; then shell_option=--real-shell; shift; fi
+  if [ "${1:-}" = --real-shell ]; then dlls=(iphlpapi wininet); shift; fi
   rm -f "$log_file"
+  standins_overrides_set netglance.exe "${dlls[@]}" || fail "DLL overrides for netglance.exe not set"
   (
     export NETGLANCE_STANDIN_SCRIPT="$script" NETGLANCE_STANDIN_LOG="$log_file"
     # shellcheck disable=SC2163  # the arguments are VAR=value assignments
     [ $# -eq 0 ] || export "$@"
-    WINEDLLOVERRIDES="$(standins_overrides $shell_option)"
-    export WINEDLLOVERRIDES
     exec wine "$exe" >"$output" 2>&1
   ) &
   launched=$!
@@ -193,9 +193,13 @@ row_standins_answer_like_wine() {
   standins_install
   log="$work/$row.log"
   rm -f "$log"
-  WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-}" wine "$answers" 2>/dev/null | tr -d '\r' >"$work/$row.wine"
-  NETGLANCE_STANDIN_LOG="$work/$row.log" WINEDLLOVERRIDES="$(standins_overrides)" \
-    wine "$answers" 2>/dev/null | tr -d '\r' >"$work/$row.standins"
+  local name
+  name=$(basename "$answers")
+  standins_overrides_clear "$name"
+  wine "$answers" 2>/dev/null | tr -d '\r' >"$work/$row.wine"
+  standins_overrides_set "$name" iphlpapi wininet shell32
+  NETGLANCE_STANDIN_LOG="$work/$row.log" wine "$answers" 2>/dev/null | tr -d '\r' >"$work/$row.standins"
+  standins_overrides_clear "$name"
   expect "Wine's own answers were had" "$(grep -c 'add again (duplicate) *-> 0' "$work/$row.wine")" 1
   expect "the stand-ins were the ones asked" \
     "$(count_log ' notify ')/$(count_log ' getiftable ')" "$(grep -c '^notify' "$work/$row.wine")/4"

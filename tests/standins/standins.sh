@@ -8,14 +8,22 @@
 #       puts the stand-ins into $WINEPREFIX/drive_c/windows/system32, keeping the prefix's own
 #       files in system32/netglance-originals the first time; may be called again to switch
 #   standins_restore           puts the prefix's own files back
-#   standins_overrides [--real-shell]
-#       the WINEDLLOVERRIDES value that makes one process use the stand-ins (with --real-shell
-#       it keeps Wine's own shell32, and so the real notification area)
+#   standins_overrides_set <exe name> [iphlpapi] [wininet] [shell32]
+#       these DLLs load from the stand-ins, native only, in every process of that exe name, and
+#       the others of the three as usual (the prefix's AppDefaults key for that exe)
+#   standins_overrides_clear <exe name>
+#       takes that exe's overrides out of the registry again
 #   standins_start [--real-shell] <output file> <exe> [args...]
-#       starts <exe> under wine in the background with those overrides for that process only;
-#       its pid is in $standins_pid
-#   standins_prime             a warm wineserver with its background processes started without
-#                              any override, so that none of them inherits one
+#       names iphlpapi, wininet and shell32 (with --real-shell only the first two, keeping Wine's
+#       own notification area) for <exe>, then starts it under wine in the background; its pid
+#       is in $standins_pid
+#   standins_prime             a warm wineserver with its background processes started
+#
+# The overrides go into the registry for the one exe name rather than into WINEDLLOVERRIDES:
+# Wine's desktop process (explorer.exe, which holds the notification area) starts with whichever
+# process first needs it and ends a little after the last one, so it may well be the program
+# that starts it; a desktop that inherited the program's environment would load the stand-in
+# shell32, die on a function the stand-in lacks, and leave the program waiting for it for ever.
 
 _standins_names="iphlpapi.dll wininet.dll shell32.dll netshell.dll"
 
@@ -104,25 +112,42 @@ standins_restore() {
   rm -rf "$keep"
 }
 
-standins_overrides() {
-  local dlls="iphlpapi,wininet,shell32"
-  [ "${1:-}" = --real-shell ] && dlls="iphlpapi,wininet"
-  # Native only: a stand-in that is missing must stay missing, not fall back to Wine's own.
-  echo "${WINEDLLOVERRIDES:+$WINEDLLOVERRIDES;}$dlls=n"
+_standins_overrides_key() { echo "HKCU\\Software\\Wine\\AppDefaults\\$1"; }
+
+standins_overrides_clear() {
+  wine reg delete "$(_standins_overrides_key "$1")" /f >/dev/null 2>&1 || true
+}
+
+standins_overrides_set() {
+  local exe=$1 key dll
+  shift
+  key="$(_standins_overrides_key "$exe")\\DllOverrides"
+  # Value by value, never the whole key at once: a copy of the exe that is already running loads
+  # IP Helper afresh for every sample, and must not catch a moment without its overrides.
+  for dll in iphlpapi wininet shell32; do
+    if [[ " $* " == *" $dll "* ]]; then
+      # Native only: a stand-in that is missing must stay missing, not fall back to Wine's own.
+      wine reg add "$key" /v "$dll" /d native /f >/dev/null 2>&1 || return 1
+    else
+      wine reg delete "$key" /v "$dll" /f >/dev/null 2>&1 || true
+    fi
+  done
 }
 
 standins_start() {
-  local shell_option=""
-  if [ "${1:-}" = --real-shell ]; then shell_option=--real-shell; shift; fi
+  local dlls=(iphlpapi wininet shell32)
+  if [ "${1:-}" = --real-shell ]; then dlls=(iphlpapi wininet); shift; fi
   local output=$1
   shift
-  WINEDLLOVERRIDES="$(standins_overrides $shell_option)" wine "$@" >"$output" 2>&1 &
+  standins_overrides_set "$(basename "$1")" "${dlls[@]}" || return 1
+  wine "$@" >"$output" 2>&1 &
   # shellcheck disable=SC2034  # for the caller
   standins_pid=$!
 }
 
 standins_prime() {
-  wineserver -p
+  # Already persistent (wine_session_start made it so) is as good.
+  wineserver -p 2>/dev/null || true
   # The first process of the prefix starts Wine's background processes (services, explorer):
   # started without overrides, none of them loads a stand-in.
   wine cmd.exe /c exit 0 >/dev/null 2>&1 || true

@@ -1,8 +1,10 @@
-/* IPHLPAPI.DLL for the soak: GetIfTable passes the call to the stand-in WININET.DLL, which holds
- * the script (tests/standins). The program loads and frees IP Helper on every sample, so over a
- * soak this DLL is loaded a hundred thousand times: it is built without any C runtime, so that a
- * load takes nothing that a free does not give back (a runtime's thread-local slot per load
- * would run out of the process's 1,088 slots after about a thousand samples). */
+/* IPHLPAPI.DLL for scripted runs: GetIfTable passes the call to the stand-in WININET.DLL, which
+ * holds the script and its cursor (this DLL is loaded and freed on every sample and cannot keep
+ * one). Without that DLL in the process there is no table to give: the call is not supported.
+ *
+ * Built without any C runtime: the program loads and frees IP Helper on every sample, a soak
+ * does that a hundred thousand times, and a runtime would take a thread-local slot per load that
+ * the free does not give back (the process has about a thousand of them). */
 #include <windows.h>
 
 typedef DWORD(WINAPI* GetIfTableFn)(void* table, ULONG* size, BOOL order);
