@@ -7,8 +7,10 @@
 // of netglance's size and style with a 275x83 background painted on every erase, a label, a
 // bitmap static for the graph, timer 1 and the tray icon. Every second: the connection check,
 // IP Helper loaded by full path, GetIfTable, FreeLibrary, a new label text, a new 250x50 24-bit
-// DIB section into the static (the one it replaces deleted), and a tray icon freshly extracted
-// from netshell.dll (the one it replaces destroyed). WM_CLOSE ends it with exit code 0.
+// DIB section into the static (the one it replaces deleted), and the tray icon changed to the
+// next of the four activity icons of netshell.dll. As netglance must, it extracts each icon the
+// first time it shows it and keeps it until the icon leaves the tray. WM_CLOSE ends it with
+// exit code 0.
 #include <windows.h>
 #include <commctrl.h>
 #include <shellapi.h>
@@ -21,8 +23,9 @@ constexpr UINT kTimerPeriodMilliseconds = 1000;
 constexpr UINT kTrayIconId = 1;
 constexpr UINT kTrayCallbackMessage = 12501;
 constexpr DWORD kNotifyDataSize = 88;  // the first version of NOTIFYICONDATAA, as netglance sends
-constexpr UINT kStartUpIcon = 64;
-constexpr UINT kFirstActivityIcon = 59;  // 59 to 62: one per activity state
+// Positions in netshell.dll: the start-up icon, then one per activity state.
+constexpr UINT kIconPositions[] = {64, 59, 60, 61, 62};
+constexpr int kIconCount = 5;
 constexpr int kClientWidth = 275, kClientHeight = 85;
 constexpr int kBackgroundWidth = 275, kBackgroundHeight = 83;
 constexpr int kGraphX = 20, kGraphY = 27, kGraphWidth = 250, kGraphHeight = 50;
@@ -40,7 +43,7 @@ HBITMAP g_previousDcBitmap = nullptr;
 HWND g_label = nullptr;
 HWND g_graph = nullptr;
 HBITMAP g_graphImage = nullptr;    // the one the static shows now
-HICON g_trayIcon = nullptr;        // the one the shell shows now
+HICON g_icons[kIconCount] = {};    // each extracted on first need, destroyed at the end
 bool g_trayAdded = false;
 DWORD g_tick = 0;
 
@@ -107,38 +110,41 @@ NOTIFYICONDATAA TrayRequest(HWND window, UINT flags, UINT callback, HICON icon) 
   return data;
 }
 
-HICON ExtractNetshellIcon(UINT position) {
-  HICON icon = ExtractIconA(nullptr, "netshell.dll", position);
-  if (icon == reinterpret_cast<HICON>(1)) return nullptr;  // a file without icons
-  return icon;
+HICON Icon(int slot) {
+  if (g_icons[slot] == nullptr) {
+    HICON icon = ExtractIconA(nullptr, "netshell.dll", kIconPositions[slot]);
+    if (icon != reinterpret_cast<HICON>(1)) g_icons[slot] = icon;  // 1: a file without icons
+  }
+  return g_icons[slot];
 }
 
 void AddTrayIcon(HWND window) {
-  g_trayIcon = ExtractNetshellIcon(kStartUpIcon);
-  if (g_trayIcon == nullptr) return;
-  NOTIFYICONDATAA data = TrayRequest(window, NIF_MESSAGE | NIF_ICON, kTrayCallbackMessage, g_trayIcon);
+  HICON icon = Icon(0);
+  if (icon == nullptr) return;
+  NOTIFYICONDATAA data = TrayRequest(window, NIF_MESSAGE | NIF_ICON, kTrayCallbackMessage, icon);
   g_trayAdded = Shell_NotifyIconA(NIM_ADD, &data) != FALSE;
 }
 
+// A different icon every tick, the most the tray can be asked to change.
 void ChangeTrayIcon(HWND window) {
   if (!g_trayAdded) return;
-  HICON icon = ExtractNetshellIcon(kFirstActivityIcon + g_tick % 4);
+  HICON icon = Icon(1 + static_cast<int>(g_tick % 4));
   if (icon == nullptr) return;
   NOTIFYICONDATAA data = TrayRequest(window, NIF_ICON, 0, icon);
   Shell_NotifyIconA(NIM_MODIFY, &data);
-  // The shell has let go of the old icon only once it shows the new one.
-  if (g_trayIcon != nullptr) DestroyIcon(g_trayIcon);
-  g_trayIcon = icon;
 }
 
+// The icons go only once the shell no longer shows any of them.
 void RemoveTrayIcon(HWND window) {
   if (g_trayAdded) {
     NOTIFYICONDATAA data = TrayRequest(window, 0, 0, nullptr);
     Shell_NotifyIconA(NIM_DELETE, &data);
     g_trayAdded = false;
   }
-  if (g_trayIcon != nullptr) DestroyIcon(g_trayIcon);
-  g_trayIcon = nullptr;
+  for (HICON& icon : g_icons) {
+    if (icon != nullptr) DestroyIcon(icon);
+    icon = nullptr;
+  }
 }
 
 // IP Helper by full path, its table, and the library freed again: the rows read, if any.
