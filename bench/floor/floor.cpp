@@ -181,8 +181,9 @@ void Tick(HWND window) {
   DWORD flags = 0;
   InternetGetConnectedState(&flags, 0);
   const DWORD rows = ReadInterfaceTable();
-  char text[64];
-  wsprintfA(text, "%lu rows, tick %lu", rows, g_tick);
+  // As long as netglance's status line, so that drawing it is as much work.
+  char text[80];
+  wsprintfA(text, "%lu.00 kbit/s   In=%lu.00 KB/s   Out=0.00 KB/s", rows, g_tick);
   SetWindowTextA(g_label, text);
   ShowNewGraphImage();
   ChangeTrayIcon(window);
@@ -241,6 +242,10 @@ int WINAPI WinMain(HINSTANCE module, HINSTANCE, LPSTR, int) {
                             module, nullptr);
   g_graph = CreateWindowExA(0, "Static", "", WS_CHILD | WS_VISIBLE | SS_BITMAP, kGraphX, kGraphY, kGraphWidth,
                             kGraphHeight, window, nullptr, module, nullptr);
+  // The font netglance gives every control.
+  const WPARAM font = reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT));
+  SendMessageA(g_label, WM_SETFONT, font, TRUE);
+  SendMessageA(g_graph, WM_SETFONT, font, TRUE);
   SetTimer(window, kTimerId, kTimerPeriodMilliseconds, nullptr);
   AddTrayIcon(window);
   ShowWindow(window, SW_SHOWNORMAL);
