@@ -8,7 +8,7 @@
 //   status <ms>               wait until the label shows a status line of the expected form
 //   pixels <ms> [out.bmp]     the look once a bar was recorded
 //   tray <count> <ms>         wait until Wine's notification area holds <count> icons
-//   tray-icon startup|activity <out.bmp>
+//   tray-icon startup|activity|both|send|receive|idle <out.bmp>
 //                             which picture the tray icon shows; saves its pixels
 //   where tray|graph          the screen point in the middle of the tray icon or the graph
 //   unmoved                   no menu or tooltip open, the window as it was
@@ -16,6 +16,7 @@
 //   quit <ms>                 post WM_QUIT to its thread; the window must stay for <ms>
 //   tray-delete               remove the program's tray icon as a restarting shell loses it
 //   taskbar-created           broadcast the shell's "TaskbarCreated" message
+//   snapshot                  print the label's bytes and the height of every graph column
 #include <windows.h>
 #include <shellapi.h>
 
@@ -192,13 +193,25 @@ int Status(DWORD timeoutMs) {
   return report.ExitCode();
 }
 
+// Whether the label's text fits on one line of the label, in the font every control gets.
+bool LabelTextFits(HWND window) {
+  const std::wstring text = WindowTextOf(FindChildById(window, kLabelId));
+  HDC screen = GetDC(nullptr);
+  HGDIOBJ old = SelectObject(screen, GetStockObject(DEFAULT_GUI_FONT));
+  SIZE size = {};
+  GetTextExtentPoint32W(screen, text.c_str(), static_cast<int>(text.size()), &size);
+  SelectObject(screen, old);
+  ReleaseDC(nullptr, screen);
+  return size.cx <= kLabelRect.right - kLabelRect.left;
+}
+
 int Pixels(DWORD timeoutMs, const char* bmpPath) {
   auto ready = [](const Capture& c) {
     return !GraphAreaIsBackground(c) && LabelHasInk(c);
   };
-  auto check = [](HWND, const Capture& capture, Report& report) {
+  auto check = [](HWND window, const Capture& capture, Report& report) {
     CheckGraphBars(capture, report);
-    CheckLabelPaint(capture, report);
+    CheckLabelPaint(capture, report, LabelTextFits(window));
     CheckBackground(capture, report);
   };
   return CheckCaptures(timeoutMs, bmpPath, ready, check);
@@ -265,9 +278,53 @@ int TrayIcon(const std::string& expected, const char* bmpPath) {
   const int activity = dark + sent + received;
   if (expected == "startup") {
     report.Expect(white >= 20 && activity == 0, "tray icon shows the start-up picture");
-  } else {
+  } else if (expected == "activity") {
     report.Expect(white == 0 && activity >= 20, "tray icon shows an activity picture");
+  } else {
+    // Two screens: the sending one lit orange or dark, the receiving one lit green or dark.
+    const bool sending = expected == "both" || expected == "send";
+    const bool receiving = expected == "both" || expected == "receive";
+    const bool shows = white == 0 && (sent > 0) == sending && (received > 0) == receiving &&
+                       (dark > 0) == !(sending && receiving);
+    report.Expect(shows, "tray icon shows the %s picture", expected.c_str());
   }
+  return report.ExitCode();
+}
+
+// One reading of what the program shows, for a script that knows what it should show: the
+// label's Windows-1251 bytes, then for each graph column from the left the number of green
+// pixels counted from the bottom row up. A column that is not one green run on black rising
+// from the bottom edge reads -1; with no graph image yet (background showing) every column
+// reads -2. A thread answers a sent message only between ticks (or while it waits for a call
+// of its own to another process), so the reading waits for that first: a tick that had begun
+// is then over, unless it was waiting for the shell.
+int Snapshot() {
+  Report report;
+  HWND window = RequireMainWindow(report);
+  if (window == nullptr) return report.ExitCode();
+  DWORD_PTR answer = 0;
+  report.Expect(SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, 5000, &answer) != 0,
+                "the program answers between ticks");
+  const std::string text = Text1251FromWide(WindowTextOf(FindChildById(window, kLabelId)));
+  const Capture capture = CaptureClient(window);
+  if (capture.width != kClientWidth || capture.height != kClientHeight) {
+    report.Expect(false, "capture of the client area is %dx%d", kClientWidth, kClientHeight);
+    return report.ExitCode();
+  }
+  std::printf("label %s\n", HexBytes(text).c_str());
+  const bool background = GraphAreaIsBackground(capture);
+  std::string bars = "bars";
+  for (int x = kGraphRect.left; x < kGraphRect.right; ++x) {
+    int height = 0;
+    int y = kGraphRect.bottom - 1;
+    while (y >= kGraphRect.top && capture.at(x, y) == kGreen) ++height, --y;
+    for (; y >= kGraphRect.top; --y) {
+      if (!(capture.at(x, y) == kBlack)) height = -1;
+    }
+    if (background) height = -2;
+    bars += ' ' + std::to_string(height);
+  }
+  std::printf("%s\n", bars.c_str());
   return report.ExitCode();
 }
 
@@ -361,7 +418,7 @@ int Unmoved() {
 
 int Usage() {
   std::fputs("usage: e2e_probe find|window|initial|status|pixels|tray|close|quit|tray-delete|"
-             "taskbar-created [args]\n",
+             "taskbar-created|snapshot [args]\n",
              stderr);
   return 2;
 }
@@ -388,5 +445,6 @@ int main(int argc, char** argv) {
   if (command == "quit") return Quit(Millis(arg2));
   if (command == "tray-delete") return TrayDelete();
   if (command == "taskbar-created") return TaskbarCreated();
+  if (command == "snapshot") return Snapshot();
   return Usage();
 }

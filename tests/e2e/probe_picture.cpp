@@ -102,7 +102,7 @@ bool CheckBackground(const Capture& capture, Report& report) {
   return passed;
 }
 
-bool CheckLabelPaint(const Capture& capture, Report& report) {
+bool CheckLabelPaint(const Capture& capture, Report& report, bool textFits) {
   if (!SizeIsClient(capture, report)) return false;
   int foreign = 0, nearWhite = 0;
   int inkLeft = kLabelRect.right, inkRight = -1;
@@ -131,7 +131,9 @@ bool CheckLabelPaint(const Capture& capture, Report& report) {
     edgesBlue &= capture.at(kLabelRect.right - 1, y) == kBlue;
   }
   passed &= report.Expect(edgesBlue, "label's left and right edges are its blue ground");
-  if (inkRight >= 0) {
+  if (!textFits) {
+    report.Note("the text is wider than the label and wraps: its centring is not checked");
+  } else if (inkRight >= 0) {
     const int twiceCentre = inkLeft + inkRight;  // in half pixels
     const int twiceMiddle = kLabelRect.left + kLabelRect.right - 1;
     passed &= report.Expect(std::abs(twiceCentre - twiceMiddle) <= 8,

@@ -23,7 +23,9 @@ Rgb BackgroundAt(int x, int y);
 bool CheckBackground(const Capture& capture, Report& report);
 
 // The label: white text, centred, on the label's blue; no foreign colour in its rectangle.
-bool CheckLabelPaint(const Capture& capture, Report& report);
+// A text wider than the label wraps, and the control cuts the second line: centring is then
+// checked by nobody here, as the first line's width includes the spaces where it broke.
+bool CheckLabelPaint(const Capture& capture, Report& report, bool textFits = true);
 
 // The graph area before any bar was recorded: the background shows through (all blue).
 bool CheckGraphShowsBackground(const Capture& capture, Report& report);

@@ -3,6 +3,12 @@
 # label, graph and tray icon from another process (e2e_probe.exe), then close it the ways a user
 # and the system do, and check that it ends with exit code 0 and leaves nothing behind.
 #
+# The program sees scripted counters (scripted_counters.txt, played by the stand-in IP Helper and
+# WinINet of tests/standins), so that it shows each tray state, bars of several heights and
+# rates that are not zero. What it must show is worked out from the script and the stand-ins'
+# log by expected_view.awk, never from the program's own code. The log's time stamps also give
+# the interval between the program's ticks.
+#
 # usage: run_e2e.sh <netglance.exe> <e2e_probe.exe>
 # Takes WINEPREFIX and DISPLAY from the environment (scripts/test sets them up through
 # scripts/lib/wine-session.sh); with either missing it starts a session of its own.
@@ -33,8 +39,20 @@ if [ -f "$netshell" ] && ! cmp -s "$netshell" "$WINEPREFIX/drive_c/windows/syste
   cp "$netshell" "$WINEPREFIX/drive_c/windows/system32/netshell.dll"
 fi
 
+# Stand-ins go into this prefix's system directory for the scripted runs; the registry names them
+# in overrides for netglance.exe alone (standins.sh says why), and both are taken out again
+# before the last run.
+export STANDINS_BUILD="$build_dir"
+# shellcheck source=../standins/standins.sh
+source "$root/tests/standins/standins.sh"
+scripted="$here/scripted_counters.txt"
+view="$here/expected_view.awk"
+ticker="$build_dir/tests/soak/soak_ticker.exe"
+
 failures=0
 program_pid=""
+standin_log=""
+run_mode=""
 
 fail() {
   echo "FAIL: $*"
@@ -50,11 +68,29 @@ probe() {
   fi
 }
 
+# start_program <run name> [plain|scripted|scripted-tray]: plain sees Wine's own IP Helper and
+# WinINet; scripted sees the stand-ins and the recording shell; scripted-tray the stand-ins and
+# Wine's own shell, so that its icons show in the notification area.
 start_program() {
-  local log="$artifacts/$1.log"
-  wine "$exe" >"$log" 2>&1 &
-  program_pid=$!
-  echo "--- started netglance.exe (pid $program_pid, run '$1')"
+  local log="$artifacts/$1.log" mode=${2:-plain}
+  run_mode=$mode
+  standin_log="$artifacts/$1.standins.log"
+  rm -f "$standin_log"
+  case "$mode" in
+    plain)
+      wine "$exe" >"$log" 2>&1 &
+      program_pid=$! ;;
+    scripted|scripted-tray)
+      if [ "$mode" = scripted ]; then
+        standins_overrides_set netglance.exe iphlpapi wininet shell32
+      else
+        standins_overrides_set netglance.exe iphlpapi wininet
+      fi
+      NETGLANCE_STANDIN_SCRIPT="$scripted" NETGLANCE_STANDIN_LOG="$standin_log" \
+        wine "$exe" >"$log" 2>&1 &
+      program_pid=$! ;;
+  esac
+  echo "--- started netglance.exe (pid $program_pid, run '$1', $mode)"
   # A cold start can take over a second: poll for the window rather than sleeping.
   if ! probe find 15000; then
     fail "no main window; output of the program:"
@@ -123,30 +159,181 @@ cleanup() {
 }
 # A session of our own is stopped too: its Xvfb and wineserver would otherwise hold the output
 # open, and ctest would wait for them until its timeout.
-trap 'cleanup; [ $own_session -eq 0 ] || wine_session_stop' EXIT
+trap 'cleanup; standins_overrides_clear netglance.exe; standins_restore; [ $own_session -eq 0 ] || wine_session_stop' EXIT
+
+# --- Reading the scripted runs ---------------------------------------------------------------
+
+# GetIfTable calls the stand-in logged so far: the samples the program took.
+samples_taken() {
+  local n
+  n=$(grep -c getiftable "$standin_log" 2>/dev/null) || true
+  echo "${n:-0}"
+}
+
+# wait_for_samples <n> <seconds>
+wait_for_samples() {
+  local deadline=$((SECONDS + $2))
+  while [ "$(samples_taken)" -lt "$1" ]; do
+    [ $SECONDS -lt $deadline ] || return 1
+    sleep 0.05
+  done
+}
+
+# expected_view [<n>]: what the program must show after its first <n> samples (all logged so far
+# without <n>).
+expected_view() { awk -v want_states=1 -v upto="${1:-}" -f "$view" "$scripted" "$standin_log"; }
+field() { sed -n "s/^$1 //p"; }
+# Windows-1251 bytes written as hex ("30 2e 30") in UTF-8, for a person to read.
+readable() {
+  local escaped
+  escaped=$(sed 's/\([0-9a-f][0-9a-f]\) */\\x\1/g')
+  # shellcheck disable=SC2059
+  printf "$escaped" | iconv -f CP1251 -t UTF-8
+}
+tray_state_name() {
+  case "$1" in B) echo both ;; S) echo send ;; R) echo receive ;; I) echo idle ;; *) echo startup ;; esac
+}
+
+# check_view <first> <last> <what> [<label hex>]: once the program has taken sample <first>
+# (and not yet sample <last> + 1), its label and graph must be exactly what the script implies
+# after the samples it took, and, over Wine's own shell, the tray icon must show the state of
+# the last one shown. A tick may
+# come during the look: then it is taken again. With <label hex> the label must also be those
+# bytes, written out here.
+check_view() {
+  local first=$1 last=$2 what=$3 literal=${4:-} before after snap expected state tray
+  echo "--- the look after sample $first ($what)"
+  if ! wait_for_samples "$first" 15; then
+    fail "the program took $(samples_taken) samples, not $first, within 15 s"
+    return 1
+  fi
+  for _ in 1 2 3 4 5 6; do
+    before=$(samples_taken)
+    [ "$before" -le "$last" ] || break
+    snap=$(wine "$probe" snapshot | tr -d '\r')
+    # Read again: a tick that was under way (waiting for the shell) shows in a difference.
+    [ "$snap" = "$(wine "$probe" snapshot | tr -d '\r')" ] || continue
+    expected=$(expected_view "$before")
+    state=$(echo "$expected" | field states)
+    state=$(tray_state_name "${state: -1}")
+    # Wine's notification area shows the icons only when the program uses Wine's own shell.
+    tray=""
+    if [ "$run_mode" = scripted-tray ]; then
+      tray=$(wine "$probe" tray-icon "$state" "$artifacts/tray-$what.bmp" | tr -d '\r')
+    fi
+    after=$(samples_taken)
+    [ "$before" = "$after" ] || continue
+    local shows wants
+    shows=$(echo "$snap" | field label)
+    wants=$(echo "$expected" | field label)
+    if [ "$shows" = "$wants" ]; then
+      echo "ok:   label after $before samples: \"$(echo "$shows" | readable)\""
+    else
+      fail "label after $before samples: \"$(echo "$shows" | readable)\" ($shows), expected \"$(echo "$wants" | readable)\" ($wants)"
+    fi
+    if [ -n "$literal" ] && [ "$shows" != "$literal" ]; then
+      fail "label is not \"$(echo "$literal" | readable)\" ($literal)"
+    fi
+    shows=$(echo "$snap" | field bars)
+    wants=$(echo "$expected" | field bars)
+    if [ "$shows" = "$wants" ]; then
+      echo "ok:   graph columns from the left: $(echo "$shows" | cut -d' ' -f1-20) ..."
+    else
+      fail "graph columns from the left: $(echo "$shows" | cut -d' ' -f1-20) ..., expected $(echo "$wants" | cut -d' ' -f1-20) ..."
+    fi
+    if [ -n "$tray" ]; then
+      echo "$tray"
+      if echo "$tray" | grep -q '^FAIL'; then failures=$((failures + 1)); fi
+    fi
+    return 0
+  done
+  fail "no look at the $what state between two ticks"
+}
+
+# The program's own timer, measured from outside: the stand-in WinINet logs each connection
+# check with a time stamp, and every tick makes exactly one.
+check_tick_interval() {
+  local intervals median
+  intervals=$(awk '/ online / { if (seen) printf "%.1f\n", $1 - last; last = $1; seen = 1 }' "$standin_log" | sort -n)
+  local count
+  count=$(echo "$intervals" | grep -c . || true)
+  if [ "$count" -lt 5 ]; then
+    fail "only $count intervals between connection checks in $standin_log"
+    return 1
+  fi
+  median=$(echo "$intervals" | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }')
+  if awk -v m="$median" 'BEGIN { exit !(m >= 900 && m <= 1100) }'; then
+    echo "ok:   ticks come once a second: median interval $median ms over $count intervals"
+  else
+    fail "median interval between ticks is $median ms over $count intervals (expected 1000 +- 100)"
+  fi
+}
+
+# The requests the recording shell logged over a run: the start-up icon first, then one change
+# per shown tick with the icon of its state (positions 59 both, 60 send, 61 receive, 62 idle), all
+# for the same window, and at the end one remove for it.
+check_tray_requests() {
+  local notes add window changes states wanted removes
+  notes=$(grep ' notify ' "$standin_log")
+  add=$(echo "$notes" | head -n 1)
+  window=$(echo "$add" | sed -n 's/.* hwnd=\([^ ]*\) .*/\1/p')
+  if echo "$add" | grep -q " notify add hwnd=$window uid=1 flags=3 callback=12501 icon=64 .* -> 1 "; then
+    echo "ok:   first request: add the start-up icon (64) for window $window, accepted"
+  else
+    fail "first request is not an accepted add of icon 64 with callback 12501: $add"
+  fi
+  changes=$(echo "$notes" | sed 1d | grep ' notify modify ')
+  states=$(echo "$changes" | sed -n "s/.* notify modify hwnd=$window uid=1 flags=2 callback=0 icon=\([0-9]*\) .* -> 1 .*/\1/p" |
+    tr '\n' ' ' | sed 's/ $//')
+  wanted=$(expected_view | field states | sed 's/./& /g; s/B/59/g; s/S/60/g; s/R/61/g; s/I/62/g; s/ $//')
+  if [ -n "$wanted" ] && [ "$states" = "$wanted" ]; then
+    echo "ok:   one accepted change per shown tick, icons $states"
+  else
+    fail "changes: icons '$states', expected '$wanted' (one per shown tick, accepted, for $window)"
+  fi
+  removes=$(echo "$notes" | grep -c ' notify delete ' || true)
+  if [ "$removes" -eq 1 ] && echo "$notes" | tail -n 1 | grep -q " notify delete hwnd=$window uid=1 .* -> 1 "; then
+    echo "ok:   the last request removes the icon of window $window, accepted"
+  else
+    fail "expected exactly one remove, last and accepted, for $window: $(echo "$notes" | tail -n 1)"
+  fi
+}
 
 if [ -n "$(own_leftovers)" ]; then
   echo "FAIL: a netglance.exe already runs in $WINEPREFIX; cannot tell it from the one under test"
   exit 1
 fi
 
-# Run 1: what a user sees, the shell restarting, WM_QUIT, then Alt+F4.
-if start_program look; then
-  # Until a rate is known (two samples, a second apart) the label keeps its start-up text, no bar
-  # is drawn and the tray shows the start-up icon: look at these first.
+# No icon of an earlier program may be left in the notification area: the counts below are ours.
+probe tray 0 3000
+standins_overrides_clear netglance.exe
+standins_install
+
+# Run 1: what a user sees over scripted counters, the shell restarting, WM_QUIT, then Alt+F4.
+if start_program look scripted-tray; then
+  # The first sample has nothing to compare with, and three offline ticks follow it: until the
+  # fifth tick the label keeps its start-up text, no bar is drawn and the tray shows the
+  # start-up icon. Look at these first.
   probe initial 1500 "$artifacts/initial.bmp"
   probe tray 1 5000 && probe tray-icon startup "$artifacts/tray-startup.bmp"
   probe window
-  probe status 6000
-  probe pixels 3000 "$artifacts/running.bmp"
-  # Once a rate is known the icon shows the activity of the last second, not the start-up icon.
-  probe tray-icon activity "$artifacts/tray-running.bmp"
+  [ "$(samples_taken)" -le 1 ] || fail "the start-up look was checked after $(samples_taken) samples"
+
+  # "154000.00 Кбит/с    Вх=100.02 Кб/c    Исх=10.00 Кб/c"
+  check_view 2 4 both-10 "31 35 34 30 30 30 2e 30 30 20 ca e1 e8 f2 2f f1 20 20 20 20 c2 f5 3d 31 30 30 2e 30 32 20 ca e1 2f 63 20 20 20 20 c8 f1 f5 3d 31 30 2e 30 30 20 ca e1 2f 63"
+  check_view 5 7 send-only
+  check_view 8 10 receive-25
+  check_view 11 13 both-50
+  probe status 1000
+  probe pixels 1000 "$artifacts/running.bmp"
+  check_view 14 16 receive-70
+  check_view 17 1000000 idle
 
   # A shell that restarts loses the icons and tells every window with "TaskbarCreated".
   if probe tray-delete && probe tray 0 3000; then
     probe taskbar-created
-    # The icon comes back as it was: the activity picture, not the start-up one.
-    probe tray 1 3000 && probe tray-icon activity "$artifacts/tray-restored.bmp"
+    # The icon comes back as it was, and keeps following the ticks: idle by now.
+    probe tray 1 3000 && probe tray-icon idle "$artifacts/tray-restored.bmp"
   fi
 
   # Clicks on the tray icon and on the graph do nothing; the graph last, so that the main window
@@ -184,10 +371,25 @@ if start_program look; then
     probe tray 0 3000
   fi
   cleanup
+  check_tick_interval
   check_nothing_left
 fi
 
-# Run 2: the window closed by a WM_CLOSE from another process.
+# Run 2: the shell's side of the same script, read from the recording shell's log, with ticks
+# driven faster from outside (the program's own timer keeps ticking too).
+if start_program requests scripted; then
+  echo "--- soak_ticker 24"
+  wine "$ticker" 24 "$standin_log" || fail "the program did not take 24 ticks posted from outside"
+  check_view 17 1000000 requests-end
+  probe close
+  wait_for_exit 10
+  check_tray_requests
+  check_nothing_left
+fi
+standins_overrides_clear netglance.exe
+standins_restore
+
+# Run 3: the window closed by a WM_CLOSE from another process, over Wine's own IP Helper.
 if start_program close; then
   probe tray 1 5000
   probe close

@@ -1,0 +1,201 @@
+// SHELL32.DLL for the tests: the two functions the program imports from the shell.
+//
+// Shell_NotifyIconA records every request and answers as a real shell does: it refuses an add
+// for an (hWnd, uID) that it holds and a change or remove for one that it does not hold. It can
+// be told to refuse the first N adds (NETGLANCE_STANDIN_REFUSE_ADDS=N), as a shell that is not
+// ready yet does at log-on. It holds the icons in this process only and shows nothing.
+//
+// ExtractIconA takes the icon groups of the named file by position, the way the system's does,
+// and remembers which position each handle came from, so that the log can name the icon of each
+// request by its position in netshell.dll.
+#include <windows.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "standin_log.h"
+
+namespace {
+
+using netglance::standin::Log;
+
+// <shellapi.h> would declare the two functions below as imported from the real DLL: the
+// request's first fields (all that the first version of the structure has) are spelled here.
+struct NotifyIconData {
+  DWORD cbSize;
+  HWND hWnd;
+  UINT uID;
+  UINT uFlags;
+  UINT uCallbackMessage;
+  HICON hIcon;
+};
+constexpr DWORD NIM_ADD = 0, NIM_MODIFY = 1, NIM_DELETE = 2, NIM_SETFOCUS = 3, NIM_SETVERSION = 4;
+constexpr UINT NIF_ICON = 2;
+
+struct HeldIcon {
+  HWND window;
+  UINT id;
+  HICON icon;
+};
+
+struct ExtractedIcon {
+  HICON icon;
+  UINT position;
+};
+
+std::vector<HeldIcon>& Held() {
+  static auto* held = new std::vector<HeldIcon>;
+  return *held;
+}
+
+std::vector<ExtractedIcon>& Extracted() {
+  static auto* extracted = new std::vector<ExtractedIcon>;
+  return *extracted;
+}
+
+int& AddsToRefuse() {
+  static int count = [] {
+    char value[32];
+    const DWORD length = GetEnvironmentVariableA("NETGLANCE_STANDIN_REFUSE_ADDS", value, sizeof value);
+    return length > 0 && length < sizeof value ? std::atoi(value) : 0;
+  }();
+  return count;
+}
+
+HeldIcon* Find(HWND window, UINT id) {
+  for (HeldIcon& held : Held()) {
+    if (held.window == window && held.id == id) return &held;
+  }
+  return nullptr;
+}
+
+// The position in netshell.dll (or the file it came from) of a handle this DLL extracted.
+std::string IconName(HICON icon) {
+  if (icon == nullptr) return "none";
+  for (auto it = Extracted().rbegin(); it != Extracted().rend(); ++it) {
+    if (it->icon == icon) return std::to_string(it->position);
+  }
+  return "?";
+}
+
+const char* RequestName(DWORD message) {
+  switch (message) {
+    case NIM_ADD: return "add";
+    case NIM_MODIFY: return "modify";
+    case NIM_DELETE: return "delete";
+    case NIM_SETFOCUS: return "setfocus";
+    case NIM_SETVERSION: return "setversion";
+    default: return "unknown";
+  }
+}
+
+BOOL Answer(DWORD message, const NotifyIconData& data) {
+  HeldIcon* held = Find(data.hWnd, data.uID);
+  switch (message) {
+    case NIM_ADD:
+      if (AddsToRefuse() > 0) {
+        --AddsToRefuse();
+        return FALSE;
+      }
+      if (held != nullptr) return FALSE;
+      Held().push_back({data.hWnd, data.uID, (data.uFlags & NIF_ICON) ? data.hIcon : nullptr});
+      return TRUE;
+    case NIM_MODIFY:
+      if (held == nullptr) return FALSE;
+      if (data.uFlags & NIF_ICON) held->icon = data.hIcon;
+      return TRUE;
+    case NIM_DELETE:
+      if (held == nullptr) return FALSE;
+      Held().erase(Held().begin() + (held - Held().data()));
+      return TRUE;
+    default:
+      return held != nullptr;
+  }
+}
+
+// Finds `file` as the system's ExtractIcon does: a bare name beside the exe, in the current
+// directory, then in the system directories and the PATH.
+std::string Resolve(const char* file) {
+  char path[MAX_PATH];
+  char* name = nullptr;
+  const DWORD length = SearchPathA(nullptr, file, nullptr, sizeof path, path, &name);
+  if (length == 0 || length >= sizeof path) return {};
+  return std::string(path, length);
+}
+
+BOOL CALLBACK CollectGroup(HMODULE, LPCSTR, LPSTR name, LONG_PTR param) {
+  auto* groups = reinterpret_cast<std::vector<std::string>*>(param);
+  // Numeric IDs come as MAKEINTRESOURCE values; keep them as "#<id>", which FindResource takes.
+  if (IS_INTRESOURCE(name)) {
+    char id[16];
+    std::snprintf(id, sizeof id, "#%u", static_cast<unsigned>(reinterpret_cast<ULONG_PTR>(name)));
+    groups->push_back(id);
+  } else {
+    groups->push_back(name);
+  }
+  return TRUE;
+}
+
+HICON LoadGroup(HMODULE module, const std::string& group) {
+  HRSRC info = FindResourceA(module, group.c_str(), reinterpret_cast<LPCSTR>(RT_GROUP_ICON));
+  HGLOBAL loaded = info != nullptr ? LoadResource(module, info) : nullptr;
+  auto* directory = loaded != nullptr ? static_cast<PBYTE>(LockResource(loaded)) : nullptr;
+  if (directory == nullptr) return nullptr;
+  const int cx = GetSystemMetrics(SM_CXICON), cy = GetSystemMetrics(SM_CYICON);
+  const int id = LookupIconIdFromDirectoryEx(directory, TRUE, cx, cy, LR_DEFAULTCOLOR);
+  HRSRC iconInfo = id != 0 ? FindResourceA(module, MAKEINTRESOURCEA(id), reinterpret_cast<LPCSTR>(RT_ICON)) : nullptr;
+  HGLOBAL iconLoaded = iconInfo != nullptr ? LoadResource(module, iconInfo) : nullptr;
+  auto* bits = iconLoaded != nullptr ? static_cast<PBYTE>(LockResource(iconLoaded)) : nullptr;
+  if (bits == nullptr) return nullptr;
+  return CreateIconFromResourceEx(bits, SizeofResource(module, iconInfo), TRUE, 0x00030000, cx, cy,
+                                  LR_DEFAULTCOLOR);
+}
+
+}  // namespace
+
+extern "C" BOOL WINAPI Shell_NotifyIconA(DWORD message, NotifyIconData* data) {
+  if (data == nullptr) {
+    Log("notify %s data=null -> 0 held=%u", RequestName(message), static_cast<unsigned>(Held().size()));
+    return FALSE;
+  }
+  const BOOL answer = Answer(message, *data);
+  Log("notify %s hwnd=%p uid=%u flags=%u callback=%u icon=%s size=%lu -> %d held=%u",
+      RequestName(message), static_cast<void*>(data->hWnd), data->uID, data->uFlags,
+      data->uCallbackMessage, IconName(data->hIcon).c_str(), data->cbSize, answer ? 1 : 0,
+      static_cast<unsigned>(Held().size()));
+  return answer;
+}
+
+// As the system's: the icon at `index` (counting icon groups in the order of the resource
+// directory), the number of groups for index -1, null when there is none, 1 for a file that
+// is there but holds no resources that can be read.
+extern "C" HICON WINAPI ExtractIconA(HINSTANCE, const char* file, UINT index) {
+  const std::string path = file != nullptr ? Resolve(file) : std::string();
+  if (path.empty()) {
+    Log("extracticon file=%s index=%d path=none -> none", file != nullptr ? file : "null",
+        static_cast<int>(index));
+    return nullptr;
+  }
+  HMODULE module = LoadLibraryExA(path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+  if (module == nullptr) {
+    Log("extracticon file=%s index=%d path=%s -> 1", file, static_cast<int>(index), path.c_str());
+    return reinterpret_cast<HICON>(1);
+  }
+  std::vector<std::string> groups;
+  EnumResourceNamesA(module, reinterpret_cast<LPCSTR>(RT_GROUP_ICON), CollectGroup,
+                     reinterpret_cast<LONG_PTR>(&groups));
+  HICON icon = nullptr;
+  if (index == static_cast<UINT>(-1)) {
+    icon = reinterpret_cast<HICON>(static_cast<ULONG_PTR>(groups.size()));
+  } else if (index < groups.size()) {
+    icon = LoadGroup(module, groups[index]);
+    if (icon != nullptr) Extracted().push_back({icon, index});
+  }
+  FreeLibrary(module);
+  Log("extracticon file=%s index=%d path=%s groups=%u -> %s", file, static_cast<int>(index),
+      path.c_str(), static_cast<unsigned>(groups.size()),
+      index == static_cast<UINT>(-1) ? "count" : IconName(icon).c_str());
+  return icon;
+}
