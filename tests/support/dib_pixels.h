@@ -63,7 +63,6 @@ struct Pixels {
   std::vector<Rgb> rgb;
   bool ok() const { return width > 0; }
   Rgb at(int x, int y) const { return rgb[static_cast<size_t>(y) * width + x]; }
-  auto colourAt(int x, int y) const;  // the end-to-end probe's older spelling of at(), below
 };
 
 // Runs `draw` on a memory DC holding a fresh 32-bit DIB section of the given size, and reads the
@@ -109,16 +108,6 @@ inline Pixels CaptureClient(HWND window, CaptureSource source = CaptureSource::W
   return DrawInto(client.right, client.bottom, [&](HDC target) {
     BitBlt(target, 0, 0, client.right, client.bottom, dc.get(), origin.x, origin.y, SRCCOPY);
   });
-}
-
-// The end-to-end probe still reads captures through colourAt() into a colour of its own
-// spelling; both go once it reads them with at().
-struct Rgb {
-  uint8_t r, g, b;
-};
-inline auto Pixels::colourAt(int x, int y) const {
-  const netglance::Rgb c = at(x, y);
-  return Rgb{c.red, c.green, c.blue};
 }
 
 }  // namespace testing
