@@ -9,7 +9,7 @@ constexpr uint32_t kNoError = 0;
 }
 
 InterfaceSampler::InterfaceSampler(IpHelper& ipHelper)
-    : ipHelper_(ipHelper), table_(kIfTableBufferSize) {}
+    : ipHelper_(ipHelper), table_(new uint8_t[kIfTableBufferSize]) {}
 
 bool InterfaceSampler::SampleInterfaceTotals(InterfaceTotals& totals) {
   if (!ipHelper_.Load()) return false;
@@ -19,10 +19,10 @@ bool InterfaceSampler::SampleInterfaceTotals(InterfaceTotals& totals) {
   }
   // GetIfTable may overwrite the size word, so it is set afresh for every call. The rows come in
   // the system's own order.
-  tableSize_ = static_cast<uint32_t>(table_.size());
-  const uint32_t status = ipHelper_.GetIfTable(table_.data(), &tableSize_, false);
+  tableSize_ = static_cast<uint32_t>(kIfTableBufferSize);
+  const uint32_t status = ipHelper_.GetIfTable(table_.get(), &tableSize_, false);
   const bool ok = status == kNoError;
-  if (ok) SumInterfaceTable(table_.data(), table_.size(), totals);
+  if (ok) SumInterfaceTable(table_.get(), kIfTableBufferSize, totals);
   ipHelper_.Unload();
   return ok;
 }

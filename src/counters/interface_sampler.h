@@ -2,7 +2,7 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
+#include <memory>
 
 #include "core/traffic_types.h"
 
@@ -37,7 +37,9 @@ class InterfaceSampler {
  private:
   IpHelper& ipHelper_;
   // Made once, sized for 513 rows, and reused by every sample.
-  std::vector<uint8_t> table_;
+  // Left unfilled: a zero fill would make all 431 KB of it resident for the life of the
+  // process, where only the pages that GetIfTable writes need be.
+  std::unique_ptr<uint8_t[]> table_;
   uint32_t tableSize_ = 0;
 };
 

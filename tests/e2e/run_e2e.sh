@@ -190,6 +190,21 @@ readable() {
   # shellcheck disable=SC2059
   printf "$escaped" | iconv -f CP1251 -t UTF-8
 }
+# compare_field label|bars <what> <snapshot> <expected>: one field of the look against the model,
+# shown readably (the label as text, the graph by its first 20 columns).
+compare_field() {
+  local shows wants
+  shows=$(echo "$3" | field "$1")
+  wants=$(echo "$4" | field "$1")
+  if [ "$shows" = "$wants" ]; then
+    echo "ok:   $2: $(shown_field "$1" "$shows")"
+  else
+    fail "$2: $(shown_field "$1" "$shows"), expected $(shown_field "$1" "$wants")"
+  fi
+}
+shown_field() {
+  if [ "$1" = label ]; then echo "\"$(echo "$2" | readable)\" ($2)"; else echo "$(echo "$2" | cut -d' ' -f1-20) ..."; fi
+}
 tray_state_name() {
   case "$1" in B) echo both ;; S) echo send ;; R) echo receive ;; I) echo idle ;; *) echo startup ;; esac
 }
@@ -223,24 +238,11 @@ check_view() {
     fi
     after=$(samples_taken)
     [ "$before" = "$after" ] || continue
-    local shows wants
-    shows=$(echo "$snap" | field label)
-    wants=$(echo "$expected" | field label)
-    if [ "$shows" = "$wants" ]; then
-      echo "ok:   label after $before samples: \"$(echo "$shows" | readable)\""
-    else
-      fail "label after $before samples: \"$(echo "$shows" | readable)\" ($shows), expected \"$(echo "$wants" | readable)\" ($wants)"
-    fi
-    if [ -n "$literal" ] && [ "$shows" != "$literal" ]; then
+    compare_field label "label after $before samples" "$snap" "$expected"
+    if [ -n "$literal" ] && [ "$(echo "$snap" | field label)" != "$literal" ]; then
       fail "label is not \"$(echo "$literal" | readable)\" ($literal)"
     fi
-    shows=$(echo "$snap" | field bars)
-    wants=$(echo "$expected" | field bars)
-    if [ "$shows" = "$wants" ]; then
-      echo "ok:   graph columns from the left: $(echo "$shows" | cut -d' ' -f1-20) ..."
-    else
-      fail "graph columns from the left: $(echo "$shows" | cut -d' ' -f1-20) ..., expected $(echo "$wants" | cut -d' ' -f1-20) ..."
-    fi
+    compare_field bars "graph columns from the left" "$snap" "$expected"
     if [ -n "$tray" ]; then
       echo "$tray"
       if echo "$tray" | grep -q '^FAIL'; then failures=$((failures + 1)); fi
