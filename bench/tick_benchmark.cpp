@@ -26,8 +26,8 @@ uint32_t GetU32(const uint8_t* p) {
   return v;
 }
 
-// An IP Helper whose table has 513 interfaces with addresses, all carrying traffic: the first
-// call writes the table, later calls advance every row's counters in place.
+// An IP Helper whose table has 513 interfaces with addresses, every one of them summed by the
+// tick: the first call writes the table, later calls advance the counters of the first row.
 class BenchIpHelper : public IpHelper {
  public:
   bool Load() override { return true; }

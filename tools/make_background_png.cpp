@@ -1,7 +1,6 @@
 // Writes the window's background picture, resources/background.png: a 275x83 8-bit RGB picture
-// in the status line's blue, carrying the scale of the traffic graph in white: the label 500 at
-// the top of a vertical axis, the label 0 at its foot, a tick in between, and a baseline under
-// the graph's 250 columns.
+// in the status line's blue carrying the graph's scale in white, as tests/support/
+// background_marks.h describes it.
 //
 //   make_background_png <output.png>
 //
@@ -10,58 +9,30 @@
 
 #include <png.h>
 
-#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <vector>
 
+// The one description of the picture, shared with the tests that check it.
+#include "../tests/support/background_marks.h"
+
 namespace {
 
-constexpr int kWidth = 275;
-constexpr int kHeight = 83;
-constexpr std::array<uint8_t, 3> kBlue = {1, 90, 254};
-constexpr std::array<uint8_t, 3> kWhite = {255, 255, 255};
+using netglance::background::kHeight;
+using netglance::background::kWidth;
 
 using Picture = std::vector<uint8_t>;  // kHeight rows of kWidth RGB pixels, top row first
 
-void SetWhite(Picture& picture, int x, int y) {
-  const size_t at = (static_cast<size_t>(y) * kWidth + x) * 3;
-  for (int c = 0; c < 3; ++c) picture[at + c] = kWhite[c];
-}
-
-// The digits are 3 pixels wide and 6 high; each row is a mask of columns, bit 0 the left one.
-constexpr std::array<uint8_t, 6> kDigit5 = {0b111, 0b001, 0b011, 0b100, 0b101, 0b010};
-constexpr std::array<uint8_t, 6> kDigit0 = {0b010, 0b101, 0b101, 0b101, 0b101, 0b010};
-
-void DrawDigit(Picture& picture, const std::array<uint8_t, 6>& rows, int left, int top) {
-  for (int row = 0; row < 6; ++row) {
-    for (int column = 0; column < 3; ++column) {
-      if (rows[row] & (1u << column)) SetWhite(picture, left + column, top + row);
+Picture DrawBackground() {
+  Picture picture;
+  picture.reserve(static_cast<size_t>(kWidth) * kHeight * 3);
+  for (int y = 0; y < kHeight; ++y) {
+    for (int x = 0; x < kWidth; ++x) {
+      const uint8_t* colour = netglance::background::IsMark(x, y) ? netglance::background::kMark
+                                                                   : netglance::background::kGround;
+      picture.insert(picture.end(), colour, colour + 3);
     }
   }
-}
-
-void DrawColumn(Picture& picture, int x, int top, int bottom) {
-  for (int y = top; y <= bottom; ++y) SetWhite(picture, x, y);
-}
-
-void DrawRow(Picture& picture, int y, int left, int right) {
-  for (int x = left; x <= right; ++x) SetWhite(picture, x, y);
-}
-
-Picture DrawBackground() {
-  Picture picture(static_cast<size_t>(kWidth) * kHeight * 3);
-  for (size_t i = 0; i < picture.size(); i += 3) {
-    for (int c = 0; c < 3; ++c) picture[i + c] = kBlue[c];
-  }
-  DrawDigit(picture, kDigit5, 4, 24);   // "500" at the top of the axis
-  DrawDigit(picture, kDigit0, 9, 24);
-  DrawDigit(picture, kDigit0, 14, 24);
-  DrawColumn(picture, 10, 33, 50);      // axis above the tick
-  DrawRow(picture, 53, 8, 12);          // the tick half way up
-  DrawColumn(picture, 10, 56, 72);      // axis below the tick
-  DrawDigit(picture, kDigit0, 9, 76);   // "0" at its foot
-  DrawRow(picture, 79, 20, 269);        // baseline under the graph's columns
   return picture;
 }
 

@@ -2,11 +2,7 @@
 
 #include "shell/background_painter.h"
 #include "shell/event_loop.h"
-#include "shell/graph_view.h"
-#include "shell/main_window.h"
-#include "shell/object_registry.h"
 #include "shell/png_image.h"
-#include "shell/status_label.h"
 
 namespace netglance {
 namespace {
@@ -14,60 +10,54 @@ constexpr UINT kTimerPeriodMilliseconds = 1000;
 }  // namespace
 
 NetglanceApp::NetglanceApp(HINSTANCE module, HANDLE heap, TrayShell& tray)
-    : runtime_{module},
+    : module_(module),
       events_(heap),
       sampler_(ipHelper_),
       tray_(tray),
       graph_(canvas_),
-      env_(sampler_, tray_),
+      env_(sampler_, tray_, window_.label()),
       monitor_(env_, graph_) {}
 
 bool NetglanceApp::Start() {
   // The members above already hold the monitor's starting state: no history, no previous totals.
-  runtime_ = InitGuiRuntime(runtime_.module);
-  SetMainEventQueue(&events_);
+  runtime_ = InitGuiRuntime(module_);
+  background_.reset(LoadPngFromMemory(kBackgroundPicture, kBackgroundPictureSize));
 
-  HBITMAP background = LoadPngFromMemory(kBackgroundPicture, kBackgroundPictureSize);
-  RegisterObject(ObjectKind::Image, kBackgroundImageNumber, background);
-
-  window_ = CreateMainWindow(runtime_);
-  if (window_ == nullptr) {
+  if (!window_.Create(runtime_, events_, tray_)) {
     // Nothing could ever close a loop without a window: give back what was made and stop.
-    DestroyMainWindow(runtime_);
-    DeleteImage(kBackgroundImageNumber);
-    SetMainEventQueue(nullptr);
+    Shutdown();
     return false;
   }
-  SetWindowBackground(window_, background);
+  SetWindowBackground(window_.get(), background_.get());
 
-  HWND label = CreateStatusLabel(window_, runtime_);
-  SetStatusLabelColours(label);
-  CreateGraphView(window_, runtime_);
+  window_.label().Create(window_.get(), runtime_);
+  window_.label().SetColours();
+  window_.view().Create(window_.get(), runtime_);
+  canvas_.ShowIn(window_.view().get());
 
-  MakeToolWindow(window_);
-  SetTimer(window_, kMainTimerNumber, kTimerPeriodMilliseconds, nullptr);
-  tray_.AddTrayIndicator(window_);
-  SetTaskbarCreatedHandler([this] { tray_.RestoreTrayIndicator(); });
-  ShowMainWindow(window_);
+  window_.MakeToolWindow();
+  SetTimer(window_.get(), kMainTimerId, kTimerPeriodMilliseconds, nullptr);
+  tray_.AddTrayIndicator(window_.get());
+  window_.Show();
   return true;
 }
 
 void NetglanceApp::Run() {
-  EventWait wait(events_, window_, runtime_.accelerators);
+  EventWait wait(events_, window_.get(), runtime_.accelerators.get());
   RunEventLoop([&wait] { return wait.Next(); }, [this] { monitor_.MonitorTick(); });
 }
 
 void NetglanceApp::Shutdown() {
   ReleaseWindowBackgrounds();
   tray_.RemoveTrayIndicator();
-  SetTaskbarCreatedHandler(nullptr);
-  // No library is left to free: the sampler frees IP Helper at the end of every sample.
-  DestroyMainWindow(runtime_);
-  window_ = nullptr;
+  // The sampler frees IP Helper at the end of every sample, so this finds nothing loaded.
+  ipHelper_.Unload();
+  window_.Destroy();
+  canvas_.ShowIn(nullptr);
+  runtime_.accelerators.reset();
   // The view is gone, so the images it showed can go.
   graph_.ReleaseCurrentImage();
-  DeleteImage(kBackgroundImageNumber);
-  SetMainEventQueue(nullptr);
+  background_.reset();
 }
 
 int RunNetglance(HINSTANCE module, HANDLE heap) {

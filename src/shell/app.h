@@ -10,6 +10,8 @@
 #include "counters/win32_ip_helper.h"
 #include "shell/gui_events.h"
 #include "shell/gui_runtime.h"
+#include "shell/main_window.h"
+#include "shell/scoped_win.h"
 #include "shell/tray_indicator.h"
 #include "shell/win32_graph_canvas.h"
 #include "shell/win32_monitor_env.h"
@@ -20,7 +22,8 @@ class NetglanceApp {
  public:
   // The window events are queued on `heap`. `tray` is the shell the tray icon talks to.
   NetglanceApp(HINSTANCE module, HANDLE heap, TrayShell& tray);
-  ~NetglanceApp() = default;
+  // Whatever Shutdown has not released yet is released now, in the same order.
+  ~NetglanceApp() { Shutdown(); }
   NetglanceApp(const NetglanceApp&) = delete;
   NetglanceApp& operator=(const NetglanceApp&) = delete;
 
@@ -29,24 +32,35 @@ class NetglanceApp {
   bool Start();
   // The event loop: one tick per timer event, until the window is asked to close.
   void Run();
-  // Releases everything, in order; the window is gone afterwards.
+  // Releases everything, in order; the window is gone afterwards. A second call finds nothing
+  // left to release.
   void Shutdown();
 
-  HWND window() const { return window_; }
-  HACCEL accelerators() const { return runtime_.accelerators; }
+  HWND window() const { return window_.get(); }
+  HACCEL accelerators() const { return runtime_.accelerators.get(); }
+  HBITMAP background() const { return background_.get(); }
+  GuiEventQueue& events() { return events_; }
+  MonitorEnv& env() { return env_; }
   HistoryGraph& graph() { return graph_; }
 
  private:
-  GuiRuntime runtime_;
-  GuiEventQueue events_;
+  // Each member is released after every member declared below it, which is the order of
+  // shutdown read from the bottom up: the tray icon goes while the window still exists, any
+  // library still loaded before the window, the window (with its controls, the label's brush,
+  // its timer and then its class) before the accelerators, and the images last, once no view
+  // can show them.
+  HINSTANCE module_;
+  ScopedBitmap background_;  // background image 6; the painter only refers to it
+  Win32GraphCanvas canvas_;  // the graph images
+  GuiRuntime runtime_;       // the accelerators
+  GuiEventQueue events_;     // filled by the window's procedure
+  MainWindow window_;
   Win32IpHelper ipHelper_;
   InterfaceSampler sampler_;
   TrayIndicator tray_;
-  Win32GraphCanvas canvas_;
   HistoryGraph graph_;
   Win32MonitorEnv env_;
   TrafficMonitor monitor_;
-  HWND window_ = nullptr;
 };
 
 // Start, Run and Shutdown with the system's tray; the exit code: 0, or 1 when the window could

@@ -1,14 +1,10 @@
 #include "shell/graph_view.h"
 
-#include "shell/object_registry.h"
-
 namespace netglance {
 namespace {
 
 constexpr DWORD kGraphViewStyle = WS_CHILD | WS_VISIBLE | SS_NOTIFY;  // 0x50000100
 constexpr int kX = 20, kY = 27, kWidth = 250, kHeight = 50;
-
-WNDPROC g_staticProc = nullptr;
 
 // The bitmap in `dc` at (0, 0) in its own size; nothing without one.
 void DrawViewBitmap(HWND view, HDC dc) {
@@ -20,7 +16,9 @@ void DrawViewBitmap(HWND view, HDC dc) {
              description.bmHeight, DST_BITMAP);
 }
 
-LRESULT CALLBACK GraphViewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+}  // namespace
+
+LRESULT CALLBACK GraphView::Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_PAINT: {
       PAINTSTRUCT paint;
@@ -37,30 +35,28 @@ LRESULT CALLBACK GraphViewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
       // The bitmap covers the view: erasing first would flash the ground between two graphs.
       return 1;
     case WM_NCDESTROY:
-      if (FindControl(kGraphViewNumber) == hwnd) ForgetObject(ObjectKind::Control, kGraphViewNumber);
+      if (auto* self = static_cast<GraphView*>(SubclassOwner(hwnd))) {
+        if (self->view_.get() == hwnd) self->view_.release();
+      }
       break;
     default:
       break;
   }
-  if (g_staticProc == nullptr) return DefWindowProcW(hwnd, message, wParam, lParam);
-  return CallWindowProcW(g_staticProc, hwnd, message, wParam, lParam);
+  return CallPreviousProc(hwnd, message, wParam, lParam);
 }
 
-}  // namespace
-
-HWND CreateGraphView(HWND parent, const GuiRuntime& runtime) {
-  HWND view = CreateWindowExW(0, L"STATIC", L"", kGraphViewStyle, kX, kY, kWidth, kHeight, parent,
-                              reinterpret_cast<HMENU>(static_cast<INT_PTR>(kGraphViewNumber)),
-                              runtime.module, nullptr);
-  if (view == nullptr) return nullptr;
-  g_staticProc = reinterpret_cast<WNDPROC>(
-      SetWindowLongPtrW(view, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&GraphViewProc)));
-  SendMessageW(view, WM_SETFONT, reinterpret_cast<WPARAM>(runtime.controlFont), TRUE);
-  RegisterObject(ObjectKind::Control, kGraphViewNumber, view);
+bool GraphView::Create(HWND parent, const GuiRuntime& runtime) {
+  if (view_) return false;
+  view_.reset(CreateWindowExW(0, L"STATIC", L"", kGraphViewStyle, kX, kY, kWidth, kHeight, parent,
+                              reinterpret_cast<HMENU>(static_cast<INT_PTR>(kGraphViewId)),
+                              runtime.module, nullptr));
+  if (!view_) return false;
+  SubclassControl(view_.get(), &Proc, subclass_, this);
+  SendMessageW(view_.get(), WM_SETFONT, reinterpret_cast<WPARAM>(runtime.controlFont), TRUE);
   // No bitmap yet: what shows here is the parent's background, painted now.
   RECT area{kX, kY, kX + kWidth, kY + kHeight};
   RedrawWindow(parent, &area, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
-  return view;
+  return true;
 }
 
 void ShowGraphImage(HWND view, HBITMAP bitmap) {
@@ -69,8 +65,6 @@ void ShowGraphImage(HWND view, HBITMAP bitmap) {
   InvalidateRect(view, nullptr, FALSE);
   UpdateWindow(view);
 }
-
-void ShowGraphImage(HBITMAP bitmap) { ShowGraphImage(FindControl(kGraphViewNumber), bitmap); }
 
 HBITMAP GraphViewBitmap(HWND view) {
   if (view == nullptr) return nullptr;

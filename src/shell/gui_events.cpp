@@ -4,7 +4,6 @@
 namespace netglance {
 namespace {
 constexpr size_t kFirstCapacity = 8;
-GuiEventQueue* g_mainQueue = nullptr;
 }  // namespace
 
 GuiEventQueue::GuiEventQueue(HANDLE heap) : heap_(heap) {}
@@ -54,8 +53,5 @@ GuiEvent GuiEventQueue::TakePending() {
   pending_ = GuiEvent::None;
   return event;
 }
-
-GuiEventQueue* MainEventQueue() { return g_mainQueue; }
-void SetMainEventQueue(GuiEventQueue* queue) { g_mainQueue = queue; }
 
 }  // namespace netglance

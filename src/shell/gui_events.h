@@ -56,8 +56,4 @@ class GuiEventQueue {
   GuiEvent pending_ = GuiEvent::None;
 };
 
-// The queue that the program's main window fills. Null until the program (or a test) sets one.
-GuiEventQueue* MainEventQueue();
-void SetMainEventQueue(GuiEventQueue* queue);
-
 }  // namespace netglance

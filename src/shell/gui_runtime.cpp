@@ -17,13 +17,8 @@ GuiRuntime InitGuiRuntime(HINSTANCE module) {
       {FVIRTKEY, VK_TAB, kNextTabStopCommand},
       {FVIRTKEY | FSHIFT, VK_TAB, kPreviousTabStopCommand},
   };
-  runtime.accelerators = CreateAcceleratorTableA(keys, 2);
+  runtime.accelerators.reset(CreateAcceleratorTableA(keys, 2));
   return runtime;
-}
-
-void DestroyAccelerators(GuiRuntime& runtime) {
-  if (runtime.accelerators != nullptr) DestroyAcceleratorTable(runtime.accelerators);
-  runtime.accelerators = nullptr;
 }
 
 }  // namespace netglance

@@ -5,6 +5,8 @@
 
 #include <windows.h>
 
+#include "shell/scoped_win.h"
+
 namespace netglance {
 
 // The accelerator commands: Tab and Shift+Tab move the focus among the children that have
@@ -12,19 +14,18 @@ namespace netglance {
 inline constexpr WORD kNextTabStopCommand = 1;
 inline constexpr WORD kPreviousTabStopCommand = 2;
 
+// Move-only: it owns the accelerator table, which goes with it (or at an explicit reset). The
+// rest is shared or stock and is never released.
 struct GuiRuntime {
   HINSTANCE module = nullptr;
-  HFONT controlFont = nullptr;  // the stock DEFAULT_GUI_FONT: never deleted
-  HCURSOR cursor = nullptr;     // shared system cursor: never destroyed
+  HFONT controlFont = nullptr;  // the stock DEFAULT_GUI_FONT
+  HCURSOR cursor = nullptr;     // shared system cursor
   HICON icon = nullptr;         // the program's icon resource 1; the program carries none
-  HACCEL accelerators = nullptr;
+  ScopedAccelerators accelerators;
 };
 
-// Initialises the common controls library and loads the shared objects. Whatever fails is left
-// null; nothing is reported.
+// Initialises the common controls library and loads the shared objects for windows of
+// `module`. Whatever fails is left null; nothing is reported.
 GuiRuntime InitGuiRuntime(HINSTANCE module);
-
-// Destroys the accelerator table (the rest is shared or stock) and empties `runtime`.
-void DestroyAccelerators(GuiRuntime& runtime);
 
 }  // namespace netglance

@@ -1,29 +1,10 @@
 #include "shell/main_window.h"
 
-#include "shell/gui_events.h"
-#include "shell/object_registry.h"
-#include "shell/status_label.h"
 #include "shell/text_1251.h"
-#include "shell/tray_indicator.h"
 #include "shell/window_texts.h"
 
 namespace netglance {
 namespace {
-
-std::function<void()> g_taskbarCreated;
-
-UINT TaskbarCreatedMessage() {
-  static const UINT message = RegisterWindowMessageW(L"TaskbarCreated");
-  return message;
-}
-
-void Queue(GuiEvent event) {
-  if (GuiEventQueue* queue = MainEventQueue()) queue->QueueWindowEvent(event);
-}
-
-void RecordPending(GuiEvent event) {
-  if (GuiEventQueue* queue = MainEventQueue()) queue->RecordPending(event);
-}
 
 bool IsTabStop(HWND child) {
   const LONG style = GetWindowLongW(child, GWL_STYLE);
@@ -75,66 +56,76 @@ WindowPlacement ComputeMainWindowPlacement() {
   return WindowPlacement{(screenWidth - width) / 2, (screenHeight - height) / 2, width, height};
 }
 
-HWND CreateMainWindow(const GuiRuntime& runtime) {
+bool MainWindow::Create(const GuiRuntime& runtime, GuiEventQueue& events, TrayIndicator& tray) {
+  if (window_) return false;
+  events_ = &events;
+  tray_ = &tray;
+
   WNDCLASSEXW windowClass{};
   windowClass.cbSize = sizeof(windowClass);
   windowClass.style = CS_DBLCLKS;
-  windowClass.lpfnWndProc = &MainWindowProc;
+  windowClass.lpfnWndProc = &Proc;
   windowClass.hInstance = runtime.module;
   windowClass.hIcon = runtime.icon;
   windowClass.hCursor = runtime.cursor;
   windowClass.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_BTNFACE + 1));
   windowClass.lpszClassName = kMainWindowClass;
-  RegisterClassExW(&windowClass);  // fails harmlessly when already registered
+  if (!class_) class_ = ScopedWindowClass(windowClass);
 
-  TaskbarCreatedMessage();
+  taskbarCreated_ = RegisterWindowMessageW(L"TaskbarCreated");
   const WindowPlacement place = ComputeMainWindowPlacement();
   const std::wstring title = WideFrom1251(kMainWindowTitle);
-  HWND window = CreateWindowExW(0, kMainWindowClass, title.c_str(), kMainWindowStyle, place.x, place.y,
-                                place.width, place.height, nullptr, nullptr, runtime.module, nullptr);
-  if (window != nullptr) RegisterObject(ObjectKind::Window, kMainWindowNumber, window);
-  return window;
+  // The creation parameter carries this object to the procedure from WM_NCCREATE on.
+  window_.reset(CreateWindowExW(0, kMainWindowClass, title.c_str(), kMainWindowStyle, place.x, place.y,
+                                place.width, place.height, nullptr, nullptr, runtime.module, this));
+  return static_cast<bool>(window_);
 }
 
-void MakeToolWindow(HWND window) {
-  if (window != nullptr) SetWindowLongA(window, GWL_EXSTYLE, WS_EX_TOOLWINDOW);
+void MainWindow::MakeToolWindow() {
+  if (window_) SetWindowLongA(window_.get(), GWL_EXSTYLE, WS_EX_TOOLWINDOW);
 }
 
-void ShowMainWindow(HWND window) {
-  if (window != nullptr) ShowWindow(window, SW_SHOWNORMAL);
+void MainWindow::Show() {
+  if (window_) ShowWindow(window_.get(), SW_SHOWNORMAL);
 }
 
-void SetTaskbarCreatedHandler(std::function<void()> handler) { g_taskbarCreated = std::move(handler); }
-
-void DestroyMainWindow(GuiRuntime& runtime) {
-  HWND window = FindWindowObject(kMainWindowNumber);
-  if (window != nullptr) DestroyWindow(window);  // the controls and the timer go with it
-  ForgetObject(ObjectKind::Window, kMainWindowNumber);
-  UnregisterClassW(kMainWindowClass, runtime.module);
-  DestroyAccelerators(runtime);
+void MainWindow::Destroy() {
+  window_.reset();  // the controls, the label's brush and the timer go with it
+  class_.reset();
 }
 
-LRESULT CALLBACK MainWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT CALLBACK MainWindow::Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_NCCREATE) {
+    const auto* creation = reinterpret_cast<const CREATESTRUCTW*>(lParam);
+    SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(creation->lpCreateParams));
+  }
+  // Null before WM_NCCREATE, and for a window of this class that someone else made.
+  auto* self = reinterpret_cast<MainWindow*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+  if (self == nullptr) return DefWindowProcW(hwnd, message, wParam, lParam);
+  return self->Handle(hwnd, message, wParam, lParam);
+}
+
+LRESULT MainWindow::Handle(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_TIMER:
-      RecordPending(GuiEvent::Timer);
+      events_->RecordPending(GuiEvent::Timer);
       return 0;
     case WM_CLOSE:
       // Closing is the event loop's business: the window stays until shutdown destroys it.
-      Queue(GuiEvent::Close);
+      events_->QueueWindowEvent(GuiEvent::Close);
       return 0;
     case WM_MOVE:
-      Queue(GuiEvent::WindowMoved);
+      events_->QueueWindowEvent(GuiEvent::WindowMoved);
       return 0;
     case WM_SIZE:
-      Queue(GuiEvent::WindowSized);
+      events_->QueueWindowEvent(GuiEvent::WindowSized);
       return 0;
     case WM_ACTIVATE:
-      if (LOWORD(wParam) != WA_INACTIVE) Queue(GuiEvent::WindowActivated);
+      if (LOWORD(wParam) != WA_INACTIVE) events_->QueueWindowEvent(GuiEvent::WindowActivated);
       return 1;
     case WM_CTLCOLORSTATIC: {
       HBRUSH brush = nullptr;
-      if (AnswerStatusLabelColours(reinterpret_cast<HWND>(lParam), reinterpret_cast<HDC>(wParam), brush)) {
+      if (label_.AnswerColours(reinterpret_cast<HWND>(lParam), reinterpret_cast<HDC>(wParam), brush)) {
         return reinterpret_cast<LRESULT>(brush);
       }
       break;
@@ -145,22 +136,27 @@ LRESULT CALLBACK MainWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
         if (LOWORD(wParam) == kPreviousTabStopCommand) MoveTabFocus(hwnd, true);
         return 0;
       }
-      if (reinterpret_cast<HWND>(lParam) != nullptr &&
-          reinterpret_cast<HWND>(lParam) == FindControl(kGraphViewNumber)) {
-        RecordPending(GuiEvent::ControlClicked);
+      if (reinterpret_cast<HWND>(lParam) != nullptr && reinterpret_cast<HWND>(lParam) == view_.get()) {
+        events_->RecordPending(GuiEvent::ControlClicked);
         return 0;
       }
       break;
     case kTrayCallbackMessage:
       if (IsTrayButton(lParam)) {
-        RecordPending(GuiEvent::TrayClicked);
+        events_->RecordPending(GuiEvent::TrayClicked);
       } else if (lParam >= WM_MOUSEFIRST && lParam <= WM_MOUSELAST) {
-        if (GuiEventQueue* queue = MainEventQueue()) queue->ClearPending();
+        events_->ClearPending();
       }
       return 0;
+    case WM_NCDESTROY:
+      // Gone, whoever destroyed it: nothing is left to destroy, and no later message (there is
+      // none) could reach this object.
+      SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
+      if (window_.get() == hwnd) window_.release();
+      break;
     default:
-      if (message == TaskbarCreatedMessage() && message != 0) {
-        if (g_taskbarCreated) g_taskbarCreated();
+      if (message == taskbarCreated_ && message != 0) {
+        tray_->RestoreTrayIndicator();
         return 0;
       }
       break;

@@ -1,20 +1,28 @@
 // The program's one window: a centred 275 x 85 tool window with a title bar, a close button and
-// a system menu. Its procedure turns messages into the events of the event loop (gui_events.h),
-// answers the status label's colours and hands a shell's "TaskbarCreated" broadcast to the tray.
+// a system menu, carrying the status label and the graph view. Its procedure turns messages into
+// the events of the event loop (gui_events.h), answers the status label's colours and hands a
+// shell's "TaskbarCreated" broadcast to the tray icon. The procedure reaches the window's object
+// through the window itself (GWLP_USERDATA, set from the creation parameter).
 #pragma once
 
 #include <windows.h>
 
-#include <functional>
-
+#include "shell/graph_view.h"
+#include "shell/gui_events.h"
 #include "shell/gui_runtime.h"
+#include "shell/scoped_win.h"
+#include "shell/status_label.h"
+#include "shell/tray_indicator.h"
 
 namespace netglance {
 
 inline constexpr int kClientWidth = 275;
 inline constexpr int kClientHeight = 85;
 inline constexpr DWORD kMainWindowStyle = WS_CAPTION | WS_SYSMENU;  // 0x00C80000
+// The class of window 0.
 inline constexpr wchar_t kMainWindowClass[] = L"WindowClass_0";
+// The window's one timer: timer 1.
+inline constexpr UINT_PTR kMainTimerId = 1;
 
 // The outer rectangle for a 275 x 85 client area, cut to the screen and centred on it.
 struct WindowPlacement {
@@ -22,23 +30,47 @@ struct WindowPlacement {
 };
 WindowPlacement ComputeMainWindowPlacement();
 
-// Registers the window class (once) and creates the window hidden, as window 0. The procedure
-// records its events in MainEventQueue(). Null when the window cannot be made.
-HWND CreateMainWindow(const GuiRuntime& runtime);
+// The window with its class and its two controls. Destroying the window takes the controls
+// (and the label's brush) and the timer along; the class goes after the window. Whatever is
+// left when the object goes is released then, in that order.
+class MainWindow {
+ public:
+  MainWindow() = default;
+  ~MainWindow() { Destroy(); }
+  MainWindow(const MainWindow&) = delete;
+  MainWindow& operator=(const MainWindow&) = delete;
 
-// Replaces the extended style by exactly WS_EX_TOOLWINDOW, without moving or resizing.
-void MakeToolWindow(HWND window);
-// Shows and activates the window.
-void ShowMainWindow(HWND window);
+  // Registers the window class and creates the window hidden. Its procedure records its events
+  // in `events` and hands "TaskbarCreated" to `tray`; both must outlive the window. False when
+  // the window cannot be made (or has been made already); the class, if it was registered, is
+  // then kept until Destroy.
+  bool Create(const GuiRuntime& runtime, GuiEventQueue& events, TrayIndicator& tray);
 
-// Called when the shell announces that the notification area was created anew.
-void SetTaskbarCreatedHandler(std::function<void()> handler);
+  // Replaces the extended style by exactly WS_EX_TOOLWINDOW, without moving or resizing.
+  void MakeToolWindow();
+  // Shows and activates the window.
+  void Show();
 
-// Destroys window 0 with its controls and timer, unregisters the class and destroys the
-// accelerator table.
-void DestroyMainWindow(GuiRuntime& runtime);
+  // Destroys the window with its controls and timer, then unregisters the class. Does nothing
+  // for what is gone already.
+  void Destroy();
 
-// The main window's procedure.
-LRESULT CALLBACK MainWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+  HWND get() const { return window_.get(); }
+  StatusLabel& label() { return label_; }
+  GraphView& view() { return view_; }
+
+ private:
+  static LRESULT CALLBACK Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+  LRESULT Handle(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+
+  GuiEventQueue* events_ = nullptr;
+  TrayIndicator* tray_ = nullptr;
+  UINT taskbarCreated_ = 0;
+  // Declared in the order of their making: the window goes first, the class last.
+  ScopedWindowClass class_;
+  StatusLabel label_;
+  GraphView view_;
+  ScopedWindow window_;
+};
 
 }  // namespace netglance

@@ -50,6 +50,9 @@ struct ModuleTraits {
 struct WindowTraits {
   static void Close(HWND h) { DestroyWindow(h); }
 };
+struct AcceleratorTraits {
+  static void Close(HACCEL h) { DestroyAcceleratorTable(h); }
+};
 
 using ScopedBitmap = ScopedHandle<HBITMAP, GdiObjectTraits>;
 using ScopedBrush = ScopedHandle<HBRUSH, GdiObjectTraits>;
@@ -57,6 +60,44 @@ using ScopedMemoryDc = ScopedHandle<HDC, MemoryDcTraits>;  // from CreateCompati
 using ScopedIcon = ScopedHandle<HICON, IconTraits>;
 using ScopedModule = ScopedHandle<HMODULE, ModuleTraits>;
 using ScopedWindow = ScopedHandle<HWND, WindowTraits>;
+using ScopedAccelerators = ScopedHandle<HACCEL, AcceleratorTraits>;
+
+// A window class registered by this program, unregistered when it goes. Holds nothing when the
+// registration failed (a class of that name already existed, say), so that a class of someone
+// else's is never unregistered.
+class ScopedWindowClass {
+ public:
+  ScopedWindowClass() = default;
+  explicit ScopedWindowClass(const WNDCLASSEXW& windowClass)
+      : module_(windowClass.hInstance),
+        name_(windowClass.lpszClassName),
+        registered_(RegisterClassExW(&windowClass) != 0) {}
+  ~ScopedWindowClass() { reset(); }
+  ScopedWindowClass(ScopedWindowClass&& other) noexcept
+      : module_(other.module_), name_(other.name_), registered_(std::exchange(other.registered_, false)) {}
+  ScopedWindowClass& operator=(ScopedWindowClass&& other) noexcept {
+    if (this != &other) {
+      reset();
+      module_ = other.module_;
+      name_ = other.name_;
+      registered_ = std::exchange(other.registered_, false);
+    }
+    return *this;
+  }
+  ScopedWindowClass(const ScopedWindowClass&) = delete;
+  ScopedWindowClass& operator=(const ScopedWindowClass&) = delete;
+
+  explicit operator bool() const { return registered_; }
+  void reset() {
+    if (registered_) UnregisterClassW(name_, module_);
+    registered_ = false;
+  }
+
+ private:
+  HINSTANCE module_ = nullptr;
+  const wchar_t* name_ = nullptr;  // a name with static storage
+  bool registered_ = false;
+};
 
 // A window DC from GetDC, given back with ReleaseDC.
 class ScopedWindowDc {

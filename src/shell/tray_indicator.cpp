@@ -12,23 +12,9 @@ namespace {
 constexpr DWORD kNotifyDataSize = 88;
 static_assert(NOTIFYICONDATAA_V1_SIZE == kNotifyDataSize);
 
-// The icon slots; each row is one icon of netshell.dll, taken by position.
-enum Slot : int { kStartUp, kBoth, kSendOnly, kReceiveOnly, kIdle, kSlotCount };
-constexpr UINT kSlotPosition[kSlotCount] = {64, 59, 60, 61, 62};
-
-Slot SlotOf(ActivityState state) {
-  switch (state) {
-    case ActivityState::Both:
-      return kBoth;
-    case ActivityState::SendOnly:
-      return kSendOnly;
-    case ActivityState::ReceiveOnly:
-      return kReceiveOnly;
-    case ActivityState::Idle:
-      break;
-  }
-  return kIdle;
-}
+// The position in netshell.dll of each slot's icon, in the order of TrayIndicator::Slot: start-up,
+// both, send only, receive only, idle.
+constexpr UINT kSlotPosition[] = {64, 59, 60, 61, 62};
 
 // A request with every byte zero but the named fields, so that nothing the shell might read
 // (the tip above all) carries stack garbage.
@@ -60,16 +46,6 @@ class SystemShell final : public TrayShell {
   void DestroyIcon(HICON icon) override { ::DestroyIcon(icon); }
 };
 
-// Where the indicator stands with the shell; see the header for the transitions.
-enum class Stage {
-  kNotAdded,  // AddTrayIndicator has not run yet
-  kNever,     // no start-up icon or no owner: no indicator in this run
-  kShown,     // the shell accepted our icon and, as far as we know, holds it
-  kRefused,   // the shell refused the add (not ready yet, say); a restart broadcast retries
-  kGone,      // after a restart broadcast the shell neither took the icon nor held it
-  kRemoved,   // RemoveTrayIndicator ran: final
-};
-
 }  // namespace
 
 TrayShell& SystemTrayShell() {
@@ -77,83 +53,77 @@ TrayShell& SystemTrayShell() {
   return shell;
 }
 
-struct TrayIndicator::Impl {
-  explicit Impl(TrayShell& s) : shell(s) {}
-
-  // Fills the slot on first need; false when there is no icon at its position.
-  bool Fill(Slot slot) {
-    if (icons[slot] == nullptr) icons[slot] = shell.ExtractNetshellIcon(kSlotPosition[slot]);
-    return icons[slot] != nullptr;
+TrayIndicator::Slot TrayIndicator::SlotOf(ActivityState state) {
+  switch (state) {
+    case ActivityState::Both:
+      return kBoth;
+    case ActivityState::SendOnly:
+      return kSendOnly;
+    case ActivityState::ReceiveOnly:
+      return kReceiveOnly;
+    case ActivityState::Idle:
+      break;
   }
+  return kIdle;
+}
 
-  bool Send(DWORD message, UINT flags, UINT callback, HICON icon) {
-    return shell.NotifyIcon(message, Request(owner, flags, callback, icon)) != FALSE;
-  }
-  bool SendAdd(HICON icon) {
-    return Send(NIM_ADD, NIF_MESSAGE | NIF_ICON, kTrayCallbackMessage, icon);
-  }
-  bool SendChange(HICON icon) { return Send(NIM_MODIFY, NIF_ICON, 0, icon); }
+// Fills the slot on first need; false when there is no icon at its position.
+bool TrayIndicator::Fill(Slot slot) {
+  if (icons_[slot].get() == nullptr) icons_[slot].reset(&shell_, shell_.ExtractNetshellIcon(kSlotPosition[slot]));
+  return icons_[slot].get() != nullptr;
+}
 
-  // The add, from a stage in which the shell does not hold our icon: at start-up, or after a
-  // restart broadcast.
-  bool AddAgain(Slot slot) {
-    if (!SendAdd(icons[slot])) return false;
-    stage = Stage::kShown;
-    shown = slot;
-    return true;
-  }
+bool TrayIndicator::Send(DWORD message, UINT flags, UINT callback, HICON icon) {
+  return shell_.NotifyIcon(message, Request(owner_, flags, callback, icon)) != FALSE;
+}
 
-  TrayShell& shell;
-  Stage stage = Stage::kNotAdded;
-  HWND owner = nullptr;           // the window given to the add; kept for the retries
-  HICON icons[kSlotCount] = {};   // owned; destroyed only on removal
-  Slot shown = kStartUp;          // the slot whose icon the shell accepted last
-};
+bool TrayIndicator::SendAdd(HICON icon) { return Send(NIM_ADD, NIF_MESSAGE | NIF_ICON, kTrayCallbackMessage, icon); }
 
-TrayIndicator::TrayIndicator(TrayShell& shell) : impl_(new Impl(shell)) {}
+bool TrayIndicator::SendChange(HICON icon) { return Send(NIM_MODIFY, NIF_ICON, 0, icon); }
 
-TrayIndicator::~TrayIndicator() {
-  RemoveTrayIndicator();
-  delete impl_;
+// The add, from a stage in which the shell does not hold our icon: at start-up, or after a
+// restart broadcast.
+bool TrayIndicator::AddAgain(Slot slot) {
+  if (!SendAdd(icons_[slot].get())) return false;
+  stage_ = Stage::kShown;
+  shown_ = slot;
+  return true;
 }
 
 bool TrayIndicator::AddTrayIndicator(HWND owner) {
-  Impl& s = *impl_;
-  if (s.stage != Stage::kNotAdded) return false;
-  s.stage = Stage::kNever;
-  if (!s.Fill(kStartUp)) return false;
+  if (stage_ != Stage::kNotAdded) return false;
+  stage_ = Stage::kNever;
+  if (!Fill(kStartUp)) return false;
   if (owner == nullptr) return false;
-  s.owner = owner;
-  s.stage = Stage::kRefused;
-  return s.AddAgain(kStartUp);
+  owner_ = owner;
+  stage_ = Stage::kRefused;
+  return AddAgain(kStartUp);
 }
 
 bool TrayIndicator::ShowActivity(ActivityState state) {
-  Impl& s = *impl_;
-  if (s.stage != Stage::kShown) return false;
+  if (stage_ != Stage::kShown) return false;
   const Slot slot = SlotOf(state);
-  if (!s.Fill(slot)) return false;
+  if (!Fill(slot)) return false;
   // Sent every time, even for the state already shown: the request is the tick's heartbeat
   // and costs the shell nothing.
-  const bool accepted = s.SendChange(s.icons[slot]);
-  if (accepted) s.shown = slot;
+  const bool accepted = SendChange(icons_[slot].get());
+  if (accepted) shown_ = slot;
   return accepted;
 }
 
 bool TrayIndicator::RestoreTrayIndicator() {
-  Impl& s = *impl_;
-  switch (s.stage) {
+  switch (stage_) {
     case Stage::kShown:
       // A shell that really restarted knows nothing of us and takes the add. One that still
       // holds our icon (a broadcast from anyone, or the second of a burst) refuses it as a
       // duplicate, and then accepts the change: the icon is still there and stays ours.
-      if (s.SendAdd(s.icons[s.shown]) || s.SendChange(s.icons[s.shown])) return true;
-      s.stage = Stage::kGone;
+      if (SendAdd(icons_[shown_].get()) || SendChange(icons_[shown_].get())) return true;
+      stage_ = Stage::kGone;
       return false;
     case Stage::kRefused:
-      return s.AddAgain(kStartUp);
+      return AddAgain(kStartUp);
     case Stage::kGone:
-      return s.AddAgain(s.shown);
+      return AddAgain(shown_);
     case Stage::kNotAdded:
     case Stage::kNever:
     case Stage::kRemoved:
@@ -163,17 +133,11 @@ bool TrayIndicator::RestoreTrayIndicator() {
 }
 
 void TrayIndicator::RemoveTrayIndicator() {
-  Impl& s = *impl_;
-  if (s.stage == Stage::kShown) s.Send(NIM_DELETE, 0, 0, nullptr);
-  s.stage = Stage::kRemoved;
+  if (stage_ == Stage::kShown) Send(NIM_DELETE, 0, 0, nullptr);
+  stage_ = Stage::kRemoved;
   // Only now that the shell no longer shows any of them may the icons go.
-  for (HICON& icon : s.icons) {
-    if (icon != nullptr) s.shell.DestroyIcon(icon);
-    icon = nullptr;
-  }
-  s.shown = kStartUp;
+  for (ShellIcon& icon : icons_) icon.reset();
+  shown_ = kStartUp;
 }
-
-bool TrayIndicator::exists() const { return impl_->stage == Stage::kShown; }
 
 }  // namespace netglance

@@ -34,8 +34,8 @@ TrayShell& SystemTrayShell();
 // Without the start-up icon, or without an owner, there is never an indicator in the run.
 class TrayIndicator {
  public:
-  explicit TrayIndicator(TrayShell& shell);
-  ~TrayIndicator();  // removes the icon if it is still shown, and destroys the icons
+  explicit TrayIndicator(TrayShell& shell) : shell_(shell) {}
+  ~TrayIndicator() { RemoveTrayIndicator(); }  // the remove request goes before the icons do
   TrayIndicator(const TrayIndicator&) = delete;
   TrayIndicator& operator=(const TrayIndicator&) = delete;
 
@@ -61,11 +61,53 @@ class TrayIndicator {
   // holds it) and destroys the icons. Final: nothing is sent afterwards.
   void RemoveTrayIndicator();
 
-  bool exists() const;
+  bool exists() const { return stage_ == Stage::kShown; }
 
  private:
-  struct Impl;
-  Impl* impl_;
+  // The icon slots; each is one icon of netshell.dll, taken by position.
+  enum Slot : int { kStartUp, kBoth, kSendOnly, kReceiveOnly, kIdle, kSlotCount };
+
+  // Where the indicator stands with the shell; see above for the transitions.
+  enum class Stage {
+    kNotAdded,  // AddTrayIndicator has not run yet
+    kNever,     // no start-up icon or no owner: no indicator in this run
+    kShown,     // the shell accepted our icon and, as far as we know, holds it
+    kRefused,   // the shell refused the add (not ready yet, say); a restart broadcast retries
+    kGone,      // after a restart broadcast the shell neither took the icon nor held it
+    kRemoved,   // RemoveTrayIndicator ran: final
+  };
+
+  // An icon the shell extracted, destroyed through that shell when it goes.
+  class ShellIcon {
+   public:
+    ShellIcon() = default;
+    ~ShellIcon() { reset(); }
+    ShellIcon(const ShellIcon&) = delete;
+    ShellIcon& operator=(const ShellIcon&) = delete;
+    HICON get() const { return icon_; }
+    void reset(TrayShell* shell = nullptr, HICON icon = nullptr) {
+      if (icon_ != nullptr) shell_->DestroyIcon(icon_);
+      shell_ = shell;
+      icon_ = icon;
+    }
+
+   private:
+    TrayShell* shell_ = nullptr;
+    HICON icon_ = nullptr;
+  };
+
+  static Slot SlotOf(ActivityState state);
+  bool Fill(Slot slot);
+  bool Send(DWORD message, UINT flags, UINT callback, HICON icon);
+  bool SendAdd(HICON icon);
+  bool SendChange(HICON icon);
+  bool AddAgain(Slot slot);
+
+  TrayShell& shell_;
+  Stage stage_ = Stage::kNotAdded;
+  HWND owner_ = nullptr;            // the window given to the add; kept for the retries
+  Slot shown_ = kStartUp;           // the slot whose icon the shell accepted last
+  ShellIcon icons_[kSlotCount];     // filled on first need; emptied only on removal
 };
 
 }  // namespace netglance

@@ -2,12 +2,15 @@
 
 #include "shell/dib_section.h"
 #include "shell/graph_view.h"
-#include "shell/object_registry.h"
-#include "shell/scoped_win.h"
 
 namespace netglance {
 
 GraphImage Win32GraphCanvas::CreateGraphImage(int width, int height) {
+  ScopedBitmap* slot = nullptr;
+  for (ScopedBitmap& candidate : images_) {
+    if (!candidate) slot = &candidate;
+  }
+  if (slot == nullptr) return nullptr;
   // Bottom-up, as PixelBuffer expects.
   uint8_t* bits = nullptr;
   ScopedBitmap image = CreateDibSection(width, height, 24, DibRows::BottomUp, &bits);
@@ -20,7 +23,8 @@ GraphImage Win32GraphCanvas::CreateGraphImage(int width, int height) {
     RECT all{0, 0, width, height};
     FillRect(dc.get(), &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
   }
-  return image.release();
+  *slot = std::move(image);
+  return slot->get();
 }
 
 bool Win32GraphCanvas::OpenDrawing(GraphImage image, PixelBuffer& pixels) {
@@ -38,18 +42,21 @@ bool Win32GraphCanvas::OpenDrawing(GraphImage image, PixelBuffer& pixels) {
   return true;
 }
 
-void Win32GraphCanvas::CloseDrawing(GraphImage) {}
-
 void Win32GraphCanvas::ShowGraphImage(GraphImage image) {
-  HBITMAP bitmap = static_cast<HBITMAP>(image);
-  RegisterObject(ObjectKind::Image, kGraphImageNumber, bitmap);
-  netglance::ShowGraphImage(view_ != nullptr ? view_ : FindControl(kGraphViewNumber), bitmap);
+  netglance::ShowGraphImage(view_, static_cast<HBITMAP>(image));
 }
 
 void Win32GraphCanvas::ReleaseGraphImage(GraphImage image) {
   if (image == nullptr) return;
-  ForgetHandle(ObjectKind::Image, image);
-  DeleteObject(static_cast<HBITMAP>(image));
+  for (ScopedBitmap& slot : images_) {
+    if (slot.get() == image) slot.reset();
+  }
+}
+
+int Win32GraphCanvas::liveImages() const {
+  int live = 0;
+  for (const ScopedBitmap& slot : images_) live += slot ? 1 : 0;
+  return live;
 }
 
 }  // namespace netglance

@@ -3,7 +3,6 @@
 #include <windows.h>
 #include <wininet.h>
 
-#include "shell/status_label.h"
 
 namespace netglance {
 
@@ -18,6 +17,6 @@ bool Win32MonitorEnv::SampleInterfaceTotals(InterfaceTotals& totals) {
 
 void Win32MonitorEnv::ShowActivity(ActivityState state) { tray_.ShowActivity(state); }
 
-void Win32MonitorEnv::SetStatusText(const char* text) { netglance::SetStatusText(text); }
+void Win32MonitorEnv::SetStatusText(const char* text) { label_.SetText(text); }
 
 }  // namespace netglance

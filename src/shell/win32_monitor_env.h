@@ -4,13 +4,15 @@
 
 #include "core/monitor_env.h"
 #include "counters/interface_sampler.h"
+#include "shell/status_label.h"
 #include "shell/tray_indicator.h"
 
 namespace netglance {
 
 class Win32MonitorEnv final : public MonitorEnv {
  public:
-  Win32MonitorEnv(InterfaceSampler& sampler, TrayIndicator& tray) : sampler_(sampler), tray_(tray) {}
+  Win32MonitorEnv(InterfaceSampler& sampler, TrayIndicator& tray, StatusLabel& label)
+      : sampler_(sampler), tray_(tray), label_(label) {}
 
   // InternetGetConnectedState answers non-zero.
   bool IsOnline() override;
@@ -22,6 +24,7 @@ class Win32MonitorEnv final : public MonitorEnv {
  private:
   InterfaceSampler& sampler_;
   TrayIndicator& tray_;
+  StatusLabel& label_;
 };
 
 }  // namespace netglance

@@ -69,7 +69,8 @@ TEST_F(HistoryGraphTest, NewestBarAtTheLeftOlderOnesMoveRight) {
 }
 
 TEST_F(HistoryGraphTest, KeepsTwoHundredFiftyOneEntriesAndShowsTwoHundredFifty) {
-  // Bar heights 1..250 make column x show the entry recorded at tick 250 - x.
+  // 250 ticks with bar heights 1 to 50 in turn (tick v records v % 50 + 1), so the oldest entry
+  // is 2 and column x shows the entry recorded at tick 250 - x.
   for (int32_t v = 1; v <= 250; ++v) graph.RenderHistoryGraph(v % 50 + 1);
   ASSERT_EQ(graph.history().size(), 250u);
 

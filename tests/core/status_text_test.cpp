@@ -9,20 +9,12 @@
 namespace netglance {
 namespace {
 
-// The status line for three formatted numbers, with the fixed parts spelled out byte by byte.
+// The status line for three formatted numbers, with the fixed parts spelled out byte by byte:
+// "<kbit> Кбит/с    Вх=<in> Кб/c    Исх=<out> Кб/c". The kbit unit ends in Cyrillic es (F1), both
+// KB units in Latin c (63), four spaces before each label.
 std::string Line(const std::string& kbit, const std::string& in, const std::string& out) {
   return kbit + "\x20\xCA\xE1\xE8\xF2\x2F\xF1\x20\x20\x20\x20\xC2\xF5\x3D" + in +
          "\x20\xCA\xE1\x2F\x63\x20\x20\x20\x20\xC8\xF1\xF5\x3D" + out + "\x20\xCA\xE1\x2F\x63";
-}
-
-TEST(FormatStatusText, WorkedExampleByteForByte) {
-  // "100000.00 Кбит/с    Вх=250.00 Кб/c    Исх=10.00 Кб/c": the kbit unit ends in Cyrillic es
-  // (F1), both KB units in Latin c (63), four spaces before each label.
-  const std::string expected =
-      "100000.00\x20\xCA\xE1\xE8\xF2\x2F\xF1\x20\x20\x20\x20\xC2\xF5\x3D"
-      "250.00\x20\xCA\xE1\x2F\x63\x20\x20\x20\x20\xC8\xF1\xF5\x3D"
-      "10.00\x20\xCA\xE1\x2F\x63";
-  EXPECT_EQ(FormatStatusText(100000000, 256000, 10240), expected);
 }
 
 struct TextCase {
@@ -34,6 +26,7 @@ struct TextCase {
 
 TEST(FormatStatusText, NumbersHaveTwoDecimalsAndNoGrouping) {
   const std::vector<TextCase> cases = {
+      {100000000, 256000, 10240, "100000.00", "250.00", "10.00"},  // the worked example
       {100000000, 0, 0, "100000.00", "0.00", "0.00"},
       {0, 512, 1, "0.00", "0.50", "0.00"},
       {3000000000u, 40000000, 0, "3000000.00", "39062.50", "0.00"},  // three 1 Gbit/s links

@@ -1,6 +1,7 @@
 // e2e_probe: looks at the running program from another process, as a user or the shell would,
 // for tests/e2e/run_e2e.sh. One command per run; each prints "ok:"/"FAIL:" lines and exits
-// with 0 only when every check passed.
+// with 0 only when every check passed. A <ms> left out is 3000; no command or an unknown one
+// prints the list below and exits with 2.
 //
 //   find <ms>                 wait for the main window; print its handle, process and thread
 //   window                    title, size, placement, styles, the two controls
@@ -245,7 +246,7 @@ int TrayIcon(const std::string& expected, const char* bmpPath) {
   while (!steady && GetTickCount() - start < 2000) {
     Sleep(100);
     Capture next = CaptureClientFromScreen(icon);
-    steady = next.pixels == capture.pixels && HasTwoColours(next);
+    steady = next.rgb == capture.rgb && HasTwoColours(next);
     capture = std::move(next);
   }
   if (!SaveBitmapFile(capture, bmpPath)) report.Note("could not write %s", bmpPath);
@@ -417,9 +418,24 @@ int Unmoved() {
 }
 
 int Usage() {
-  std::fputs("usage: e2e_probe find|window|initial|status|pixels|tray|close|quit|tray-delete|"
-             "taskbar-created|snapshot [args]\n",
-             stderr);
+  std::fputs(
+      "usage: e2e_probe <command> [args]   (every <ms> may be left out: 3000)\n"
+      "  find <ms>                 wait for the main window\n"
+      "  window                    title, size, placement, styles, the two controls\n"
+      "  initial <ms> [out.bmp]    the start-up look\n"
+      "  status <ms>               wait for a status line of the expected form\n"
+      "  pixels <ms> [out.bmp]     the look once a bar was recorded\n"
+      "  tray <count> <ms>         wait until the notification area holds <count> icons\n"
+      "  tray-icon startup|activity|both|send|receive|idle <out.bmp>\n"
+      "                            which picture the tray icon shows\n"
+      "  where tray|graph          the screen point in the middle of the tray icon or the graph\n"
+      "  unmoved                   no menu or tooltip open, the window as it was\n"
+      "  close                     post WM_CLOSE to the main window\n"
+      "  quit <ms>                 post WM_QUIT to its thread; the window must stay\n"
+      "  tray-delete               remove the program's tray icon\n"
+      "  taskbar-created           broadcast \"TaskbarCreated\"\n"
+      "  snapshot                  the label's bytes and the height of every graph column\n",
+      stderr);
   return 2;
 }
 

@@ -2,40 +2,19 @@
 
 #include <cstdio>
 #include <memory>
-
-#include "support/dib_pixels.h"
+#include <vector>
 
 namespace netglance::e2e {
 
-namespace {
-
-Capture FromPixels(const testing::Pixels& read) {
-  Capture capture;
-  capture.width = read.width;
-  capture.height = read.height;
-  capture.pixels.reserve(read.rgb.size());
-  for (int y = 0; y < read.height; ++y) {
-    for (int x = 0; x < read.width; ++x) {
-      const testing::Rgb c = read.colourAt(x, y);
-      capture.pixels.push_back(Rgb{c.r, c.g, c.b});
-    }
-  }
-  return capture;
-}
-
-}  // namespace
-
-Capture CaptureClient(HWND window) {
-  return FromPixels(testing::CaptureClient(window, testing::CaptureSource::WindowDc));
-}
+Capture CaptureClient(HWND window) { return testing::CaptureClient(window, testing::CaptureSource::WindowDc); }
 
 Capture CaptureClientFromScreen(HWND window) {
-  return FromPixels(testing::CaptureClient(window, testing::CaptureSource::Screen));
+  return testing::CaptureClient(window, testing::CaptureSource::Screen);
 }
 
 bool SaveBitmapFile(const Capture& capture, const std::string& path) {
   if (capture.width <= 0) return false;
-  const int stride = (capture.width * 3 + 3) & ~3;
+  const int stride = DibStride(capture.width);
   const DWORD imageSize = static_cast<DWORD>(stride) * capture.height;
   BITMAPFILEHEADER file = {};
   BITMAPINFOHEADER header = {};
@@ -58,9 +37,9 @@ bool SaveBitmapFile(const Capture& capture, const std::string& path) {
   for (int y = capture.height - 1; written && y >= 0; --y) {
     for (int x = 0; x < capture.width; ++x) {
       const Rgb p = capture.at(x, y);
-      row[3 * x] = p.b;
-      row[3 * x + 1] = p.g;
-      row[3 * x + 2] = p.r;
+      row[3 * x] = p.blue;
+      row[3 * x + 1] = p.green;
+      row[3 * x + 2] = p.red;
     }
     written = std::fwrite(row.data(), row.size(), 1, out.get()) == 1;
   }

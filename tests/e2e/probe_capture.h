@@ -1,26 +1,17 @@
 // A copy of what another process's window shows, read back from the screen through the
-// window's DC, so that the checks see the pixels a user sees.
+// window's DC, so that the checks see the pixels a user sees. Captures are the test-support
+// layer's pictures, in the program's own colours (support/dib_pixels.h).
 #pragma once
 
 #include <windows.h>
 
-#include <cstdint>
 #include <string>
-#include <vector>
+
+#include "support/dib_pixels.h"
 
 namespace netglance::e2e {
 
-struct Rgb {
-  uint8_t r = 0, g = 0, b = 0;
-  friend bool operator==(Rgb, Rgb) = default;
-};
-
-struct Capture {
-  int width = 0;
-  int height = 0;
-  std::vector<Rgb> pixels;  // row by row from the top
-  Rgb at(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
-};
+using Capture = testing::Pixels;
 
 // The client area of `window`; empty (width 0) when it cannot be read.
 Capture CaptureClient(HWND window);

@@ -3,34 +3,13 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <array>
 
 #include "probe_window.h"
+#include "support/background_marks.h"
 
 namespace netglance::e2e {
 
 namespace {
-
-// Digits of the scale are 3 pixels wide and 6 high; each row lists its white columns as bits
-// (bit 0 = leftmost column).
-constexpr std::array<uint8_t, 6> kDigitFive = {0b111, 0b001, 0b011, 0b100, 0b101, 0b010};
-constexpr std::array<uint8_t, 6> kDigitZero = {0b010, 0b101, 0b101, 0b101, 0b101, 0b010};
-
-bool DigitCovers(const std::array<uint8_t, 6>& digit, int left, int top, int x, int y) {
-  if (x < left || x > left + 2 || y < top || y > top + 5) return false;
-  return (digit[y - top] >> (x - left)) & 1;
-}
-
-bool PictureIsWhite(int x, int y) {
-  return DigitCovers(kDigitFive, 4, 24, x, y) ||   // "500"
-         DigitCovers(kDigitZero, 9, 24, x, y) ||
-         DigitCovers(kDigitZero, 14, 24, x, y) ||
-         DigitCovers(kDigitZero, 9, 76, x, y) ||   // "0"
-         (x == 10 && y >= 33 && y <= 50) ||        // axis above the tick
-         (y == 53 && x >= 8 && x <= 12) ||         // tick
-         (x == 10 && y >= 56 && y <= 72) ||        // axis below the tick
-         (y == 79 && x >= 20 && x <= 269);         // baseline under the graph
-}
 
 bool Inside(const RECT& rect, int x, int y) {
   return x >= rect.left && x < rect.right && y >= rect.top && y < rect.bottom;
@@ -44,14 +23,14 @@ bool SizeIsClient(const Capture& capture, Report& report) {
 
 bool IsLabelInk(Rgb p) {
   // Text is white on blue; smoothed edges lie between the two, so blue stays at its maximum.
-  return p.b >= 250 && p.r >= kBlue.r && p.g >= kBlue.g;
+  return p.blue >= 250 && p.red >= kBlue.red && p.green >= kBlue.green;
 }
 
 }  // namespace
 
 Rgb BackgroundAt(int x, int y) {
   const int pictureY = y % 83;
-  return PictureIsWhite(x, pictureY) ? kWhite : kBlue;
+  return background::IsMark(x, pictureY) ? kWhite : kBlue;
 }
 
 bool CheckBackground(const Capture& capture, Report& report) {
@@ -72,7 +51,7 @@ bool CheckBackground(const Capture& capture, Report& report) {
     passed = report.Expect(false,
                            "background outside the controls: %d pixels differ, first at (%d,%d) "
                            "= (%d,%d,%d), expected (%d,%d,%d)",
-                           mismatches, firstX, firstY, p.r, p.g, p.b, e.r, e.g, e.b);
+                           mismatches, firstX, firstY, p.red, p.green, p.blue, e.red, e.green, e.blue);
   } else {
     report.Expect(true, "background outside the controls matches the picture pixel for pixel");
   }
@@ -91,8 +70,8 @@ bool CheckBackground(const Capture& capture, Report& report) {
   for (const Mark& mark : kMarks) {
     const Rgb p = capture.at(mark.x, mark.y);
     passed &= report.Expect(p == mark.colour, "(%d,%d) %s is (%d,%d,%d), got (%d,%d,%d)", mark.x,
-                            mark.y, mark.what, mark.colour.r, mark.colour.g, mark.colour.b, p.r,
-                            p.g, p.b);
+                            mark.y, mark.what, mark.colour.red, mark.colour.green, mark.colour.blue, p.red,
+                            p.green, p.blue);
   }
   for (int y : {83, 84}) {
     bool rowBlue = true;
@@ -115,7 +94,7 @@ bool CheckLabelPaint(const Capture& capture, Report& report, bool textFits) {
         if (foreign++ == 0) firstForeign = p;
         continue;
       }
-      if (p.r >= 230 && p.g >= 230) ++nearWhite;
+      if (p.red >= 230 && p.green >= 230) ++nearWhite;
       inkLeft = std::min(inkLeft, x);
       inkRight = std::max(inkRight, x);
     }
@@ -123,7 +102,7 @@ bool CheckLabelPaint(const Capture& capture, Report& report, bool textFits) {
   bool passed = report.Expect(foreign == 0,
                               "label holds only its blue and white text (%d other pixels, "
                               "first (%d,%d,%d))",
-                              foreign, firstForeign.r, firstForeign.g, firstForeign.b);
+                              foreign, firstForeign.red, firstForeign.green, firstForeign.blue);
   passed &= report.Expect(nearWhite >= 10, "label shows white text (%d white pixels)", nearWhite);
   bool edgesBlue = true;
   for (int y = kLabelRect.top; y < kLabelRect.bottom; ++y) {
@@ -143,8 +122,8 @@ bool CheckLabelPaint(const Capture& capture, Report& report, bool textFits) {
 }
 
 bool HasTwoColours(const Capture& capture) {
-  for (const Rgb& p : capture.pixels) {
-    if (!(p == capture.pixels.front())) return true;
+  for (const Rgb& p : capture.rgb) {
+    if (!(p == capture.rgb.front())) return true;
   }
   return false;
 }
@@ -175,7 +154,7 @@ bool CheckGraphShowsBackground(const Capture& capture, Report& report) {
   return report.Expect(GraphAreaIsBackground(capture),
                        "graph area shows the blue background before the first bar "
                        "(its top-left pixel is (%d,%d,%d))",
-                       corner.r, corner.g, corner.b);
+                       corner.red, corner.green, corner.blue);
 }
 
 bool CheckGraphBars(const Capture& capture, Report& report) {

@@ -4,13 +4,13 @@
 
 #include "probe_capture.h"
 #include "probe_report.h"
+#include "support/background_marks.h"
 
 namespace netglance::e2e {
 
-inline constexpr Rgb kBlue = {1, 90, 254};
-inline constexpr Rgb kWhite = {255, 255, 255};
-inline constexpr Rgb kBlack = {0, 0, 0};
-inline constexpr Rgb kGreen = {0, 255, 0};
+// The picture's ground and marks; the graph draws in the program's own kBlack and kGreen.
+inline constexpr Rgb kBlue = {background::kGround[0], background::kGround[1], background::kGround[2]};
+inline constexpr Rgb kWhite = {background::kMark[0], background::kMark[1], background::kMark[2]};
 
 // The background picture's pixel at client (x, y): the 275x83 picture tiled from the top-left
 // corner, so client rows 83 and 84 repeat its first two rows.

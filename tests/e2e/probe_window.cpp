@@ -3,37 +3,21 @@
 #include <cstdio>
 #include <vector>
 
+#include "support/wine_tray.h"
+
 namespace netglance::e2e {
 
-namespace {
-
-std::string NarrowFromWide(std::wstring_view text, UINT codePage) {
+std::string Utf8FromWide(std::wstring_view text) {
   if (text.empty()) return {};
-  const int size = WideCharToMultiByte(codePage, 0, text.data(), static_cast<int>(text.size()),
-                                       nullptr, 0, nullptr, nullptr);
+  const int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0,
+                                       nullptr, nullptr);
   std::string out(static_cast<size_t>(size > 0 ? size : 0), '\0');
   if (size > 0) {
-    WideCharToMultiByte(codePage, 0, text.data(), static_cast<int>(text.size()), out.data(), size,
-                        nullptr, nullptr);
+    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), size, nullptr,
+                        nullptr);
   }
   return out;
 }
-
-}  // namespace
-
-std::wstring WideFrom1251(std::string_view text) {
-  if (text.empty()) return {};
-  const int size =
-      MultiByteToWideChar(1251, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-  std::wstring out(static_cast<size_t>(size > 0 ? size : 0), L'\0');
-  if (size > 0) {
-    MultiByteToWideChar(1251, 0, text.data(), static_cast<int>(text.size()), out.data(), size);
-  }
-  return out;
-}
-
-std::string Text1251FromWide(std::wstring_view text) { return NarrowFromWide(text, 1251); }
-std::string Utf8FromWide(std::wstring_view text) { return NarrowFromWide(text, CP_UTF8); }
 
 std::string HexBytes(std::string_view bytes) {
   std::string out;
@@ -124,32 +108,10 @@ RECT ChildRectInParent(HWND child) {
   return rect;
 }
 
-namespace {
-
-std::vector<HWND> TrayIcons() {
-  std::vector<HWND> icons;
-  HWND tray = nullptr;
-  while ((tray = FindWindowExW(nullptr, tray, L"__winex11_standalone_tray", nullptr)) != nullptr) {
-    if (!IsWindowVisible(tray)) continue;
-    EnumChildWindows(
-        tray,
-        [](HWND child, LPARAM param) WINAPI -> BOOL {
-          if (IsWindowVisible(child) && ClassNameOf(child) == L"__winex11_tray_icon") {
-            reinterpret_cast<std::vector<HWND>*>(param)->push_back(child);
-          }
-          return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&icons));
-  }
-  return icons;
-}
-
-}  // namespace
-
-int CountTrayIcons() { return static_cast<int>(TrayIcons().size()); }
+int CountTrayIcons() { return static_cast<int>(testing::WineTrayIcons().size()); }
 
 HWND FirstTrayIcon() {
-  const std::vector<HWND> icons = TrayIcons();
+  const std::vector<HWND> icons = testing::WineTrayIcons();
   return icons.empty() ? nullptr : icons.front();
 }
 

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "shell/text_1251.h"
+
 namespace netglance::e2e {
 
 // The program's texts, as Windows-1251 bytes.
@@ -24,8 +26,7 @@ inline constexpr RECT kGraphRect = {20, 27, 270, 77};
 inline constexpr int kLabelId = 0;
 inline constexpr int kGraphId = 2;
 
-std::wstring WideFrom1251(std::string_view text);
-std::string Text1251FromWide(std::wstring_view text);
+// WideFrom1251 and Text1251FromWide are the program's own (shell/text_1251.h).
 std::string Utf8FromWide(std::wstring_view text);
 // "d2 f0 e0 ..." for messages.
 std::string HexBytes(std::string_view bytes);
@@ -47,8 +48,8 @@ std::wstring WindowTextOf(HWND window);
 std::wstring TextAnsweredBy(HWND window);
 std::wstring ClassNameOf(HWND window);
 
-// The icons in Wine's stand-alone notification area: the visible `__winex11_tray_icon`
-// children of every visible `__winex11_standalone_tray` window. 0 when there is no tray window.
+// The icons in Wine's stand-alone notification area (support/wine_tray.h). 0 when there is no
+// tray window.
 int CountTrayIcons();
 // The first of those icon windows, or null.
 HWND FirstTrayIcon();

@@ -192,7 +192,7 @@ int main(int argc, char** argv) {
   if (command == "label" && argc == 3) {
     HWND label = FindChildById(HandleFrom(argv[2]), kLabelId);
     if (label == nullptr) return 1;
-    std::string hex = HexBytes(Text1251FromWide(WindowTextOf(label)));
+    std::string hex = HexBytes(netglance::Text1251FromWide(WindowTextOf(label)));
     hex.erase(std::remove(hex.begin(), hex.end(), ' '), hex.end());
     std::printf("%s\n", hex.c_str());
     return 0;

@@ -38,7 +38,6 @@ namespace netglance::live {
 namespace {
 
 using e2e::Capture;
-using e2e::Rgb;
 
 struct Interface {
   std::string name;
@@ -147,7 +146,7 @@ Bar NewestColumn(const Capture& capture) {
   return bar;
 }
 
-std::string LabelBytes(HWND label) { return e2e::Text1251FromWide(e2e::WindowTextOf(label)); }
+std::string LabelBytes(HWND label) { return Text1251FromWide(e2e::WindowTextOf(label)); }
 
 bool Exists(const char* path) { return GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES; }
 

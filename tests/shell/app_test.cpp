@@ -1,9 +1,10 @@
 // The program from start-up to shutdown in this process, with the real window, timer and
-// monitor: what start-up leaves in the GUI layer's table, that shutdown empties it, and what
-// happens when the window cannot be made.
+// monitor: what start-up makes, that shutdown (or, without one, the program's end) releases all
+// of it in order, and what happens when the window cannot be made.
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,8 +12,9 @@
 #include "refusing_tray_shell.h"
 #include "started_program.h"
 #include "shell/app.h"
+#include "shell/graph_view.h"
 #include "shell/main_window.h"
-#include "shell/object_registry.h"
+#include "shell/status_label.h"
 
 namespace netglance {
 namespace {
@@ -30,7 +32,7 @@ int g_timerMessages = 0;
 LRESULT CALLBACK CountTimerMessages(int code, WPARAM removed, LPARAM lParam) {
   const MSG* message = reinterpret_cast<const MSG*>(lParam);
   if (code == HC_ACTION && removed == PM_REMOVE && message->message == WM_TIMER &&
-      message->wParam == kMainTimerNumber && IsMainWindow(message->hwnd)) {
+      message->wParam == kMainTimerId && IsMainWindow(message->hwnd)) {
     ++g_timerMessages;
   }
   return CallNextHookEx(nullptr, code, removed, lParam);
@@ -42,24 +44,61 @@ void CALLBACK CloseLater(HWND, UINT, UINT_PTR id, DWORD) {
   PostMessageW(g_closeTarget, WM_CLOSE, 0, 0);
 }
 
+// What the program made, taken from outside: the window and its controls by their
+// identifiers, the label's brush from its colour answer, the rest from the program.
+struct Made {
+  explicit Made(NetglanceApp& app)
+      : window(app.window()),
+        label(GetDlgItem(window, kStatusLabelId)),
+        view(GetDlgItem(window, kGraphViewId)),
+        accelerators(app.accelerators()),
+        background(app.background()) {
+    HDC dc = GetDC(label);
+    brush = reinterpret_cast<HBRUSH>(SendMessageW(window, WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc),
+                                                  reinterpret_cast<LPARAM>(label)));
+    ReleaseDC(label, dc);
+  }
+  HWND window, label, view;
+  HACCEL accelerators;
+  HBITMAP background;
+  HBRUSH brush = nullptr;
+};
+
+bool ClassRegistered() {
+  WNDCLASSEXW info{};
+  info.cbSize = sizeof(info);
+  return GetClassInfoExW(GetModuleHandleW(nullptr), kMainWindowClass, &info) != FALSE;
+}
+
+// Every one of them is gone: no window, control, class, table, brush or picture is left.
+void ExpectAllReleased(const Made& made, HBITMAP graphImage) {
+  EXPECT_FALSE(IsWindow(made.window));
+  EXPECT_FALSE(IsWindow(made.label));
+  EXPECT_FALSE(IsWindow(made.view));
+  EXPECT_FALSE(ClassRegistered()) << "class unregistered";
+  EXPECT_EQ(CopyAcceleratorTableW(made.accelerators, nullptr, 0), 0) << "accelerator table destroyed";
+  EXPECT_EQ(GetObjectType(made.brush), 0u) << "label brush deleted with the label";
+  EXPECT_EQ(GetObjectType(made.background), 0u) << "background picture deleted";
+  if (graphImage != nullptr) {
+    EXPECT_EQ(GetObjectType(graphImage), 0u) << "graph image deleted";
+  }
+}
+
 TEST(NetglanceApp, RunsTicksUntilClosedAndShutdownLeavesNothingBehind) {
-  ASSERT_EQ(LiveObjectCount(), 0u);
   testing::RefusingTrayShell tray;
   NetglanceApp app(GetModuleHandleA(nullptr), GetProcessHeap(), tray);
   ASSERT_TRUE(app.Start());
-  HWND window = app.window();
-  EXPECT_EQ(FindWindowObject(kMainWindowNumber), window);
-  EXPECT_TRUE(IsWindowVisible(window));
-  EXPECT_NE(FindControl(kStatusLabelNumber), nullptr);
-  EXPECT_NE(FindControl(kGraphViewNumber), nullptr);
-  HBITMAP background = FindImage(kBackgroundImageNumber);
-  HGDIOBJ brush = FindObject(ObjectKind::Brush, kStatusLabelNumber);
-  EXPECT_NE(background, nullptr);
-  EXPECT_NE(brush, nullptr);
-  EXPECT_EQ(LiveObjectCount(), 5u) << "window, two controls, background, label brush";
+  const Made made(app);
+  EXPECT_TRUE(IsWindowVisible(made.window));
+  EXPECT_NE(made.label, nullptr);
+  EXPECT_NE(made.view, nullptr);
+  EXPECT_TRUE(ClassRegistered());
+  EXPECT_EQ(CopyAcceleratorTableW(made.accelerators, nullptr, 0), 2) << "Tab and Shift+Tab";
+  EXPECT_EQ(GetObjectType(made.brush), static_cast<DWORD>(OBJ_BRUSH));
+  EXPECT_EQ(GetObjectType(made.background), static_cast<DWORD>(OBJ_BITMAP));
 
   // Two ticks of the real 1000 ms timer, then the user closes the window.
-  g_closeTarget = window;
+  g_closeTarget = made.window;
   g_timerMessages = 0;
   HHOOK hook = SetWindowsHookExW(WH_GETMESSAGE, &CountTimerMessages, nullptr, GetCurrentThreadId());
   ASSERT_NE(hook, nullptr);
@@ -67,21 +106,74 @@ TEST(NetglanceApp, RunsTicksUntilClosedAndShutdownLeavesNothingBehind) {
   app.Run();
   UnhookWindowsHookEx(hook);
   EXPECT_EQ(g_timerMessages, 2) << "ticks in 2.6 s of a timer of 1000 ms";
-  EXPECT_TRUE(IsWindow(window)) << "closing is shutdown's business";
+  EXPECT_TRUE(IsWindow(made.window)) << "closing is shutdown's business";
 
   // The second tick compares two samples and draws the first graph (Wine reports a connection).
-  HBITMAP graphImage = FindImage(kGraphImageNumber);
+  HBITMAP graphImage = static_cast<HBITMAP>(app.graph().currentImage());
   ASSERT_NE(graphImage, nullptr) << "the ticks ran and drew a graph";
+  EXPECT_EQ(GraphViewBitmap(made.view), graphImage) << "the view shows the graph";
   app.Shutdown();
-  EXPECT_FALSE(IsWindow(window));
-  EXPECT_EQ(LiveObjectCount(), 0u);
-  EXPECT_EQ(GetObjectType(background), 0u) << "background picture deleted";
-  EXPECT_EQ(GetObjectType(brush), 0u) << "label brush deleted with the label";
-  EXPECT_EQ(GetObjectType(graphImage), 0u) << "graph image deleted";
-  WNDCLASSEXW info{};
-  info.cbSize = sizeof(info);
-  EXPECT_FALSE(GetClassInfoExW(GetModuleHandleW(nullptr), kMainWindowClass, &info)) << "class unregistered";
-  EXPECT_EQ(MainEventQueue(), nullptr);
+  ExpectAllReleased(made, graphImage);
+}
+
+// What was still there when the program's window was being destroyed.
+struct AtDestroy {
+  bool seen = false;
+  bool backgroundAlive = false;
+  bool graphAlive = false;
+  bool trayHeld = false;
+};
+AtDestroy g_atDestroy;
+HBITMAP g_watchedBackground = nullptr;
+HBITMAP g_watchedGraph = nullptr;
+testing::FakeTrayShell* g_watchedTray = nullptr;
+
+LRESULT CALLBACK WatchDestroy(int code, WPARAM, LPARAM lParam) {
+  const CWPSTRUCT* sent = reinterpret_cast<const CWPSTRUCT*>(lParam);
+  if (code == HC_ACTION && sent->message == WM_DESTROY && IsMainWindow(sent->hwnd)) {
+    g_atDestroy = {true, GetObjectType(g_watchedBackground) != 0, GetObjectType(g_watchedGraph) != 0,
+                   !g_watchedTray->held.empty()};
+  }
+  return CallNextHookEx(nullptr, code, 0, lParam);
+}
+
+TEST(NetglanceApp, WithOrWithoutShutdownEverythingGoesOnceAndInOrder) {
+  // A program that leaves without its shutdown (an early return, say) must release the same,
+  // in the same order; a shutdown followed by the program's end releases nothing twice.
+  for (const bool shutDown : {true, false}) {
+    SCOPED_TRACE(shutDown ? "Shutdown, then the end" : "the end without Shutdown");
+    testing::FakeTrayShell tray;
+    HBITMAP graphImage = nullptr;
+    std::unique_ptr<Made> made;
+    g_atDestroy = {};
+    HHOOK hook = SetWindowsHookExW(WH_CALLWNDPROC, &WatchDestroy, nullptr, GetCurrentThreadId());
+    ASSERT_NE(hook, nullptr);
+    {
+      NetglanceApp app(GetModuleHandleA(nullptr), GetProcessHeap(), tray);
+      ASSERT_TRUE(app.Start());
+      KillTimer(app.window(), kMainTimerId);
+      for (int i = 0; i < 2; ++i) PostMessageW(app.window(), WM_TIMER, kMainTimerId, 0);
+      PostMessageW(app.window(), WM_CLOSE, 0, 0);
+      app.Run();
+      made = std::make_unique<Made>(app);
+      graphImage = static_cast<HBITMAP>(app.graph().currentImage());
+      ASSERT_NE(graphImage, nullptr);
+      g_watchedBackground = made->background;
+      g_watchedGraph = graphImage;
+      g_watchedTray = &tray;
+      if (shutDown) app.Shutdown();
+    }
+    UnhookWindowsHookEx(hook);
+    ASSERT_TRUE(g_atDestroy.seen);
+    EXPECT_FALSE(g_atDestroy.trayHeld) << "the tray icon goes before the window";
+    EXPECT_TRUE(g_atDestroy.backgroundAlive) << "the background goes after the window";
+    EXPECT_TRUE(g_atDestroy.graphAlive) << "the graph image goes after the view";
+    EXPECT_EQ(tray.Count(NIM_DELETE), 1);
+    ASSERT_FALSE(tray.sent.empty());
+    EXPECT_TRUE(tray.sent.back().windowExisted) << "the remove request names a window that exists";
+    EXPECT_TRUE(tray.live.empty()) << "every icon destroyed";
+    ExpectAllReleased(*made, graphImage);
+  }
 }
 
 std::string Requests(const std::vector<testing::SentRequest>& sent) {
@@ -99,7 +191,7 @@ TEST(NetglanceApp, TheTrayIconSurvivesBroadcastsFollowsTheTicksAndLeavesWhileThe
   NetglanceApp app(GetModuleHandleA(nullptr), GetProcessHeap(), tray);
   ASSERT_TRUE(app.Start());
   HWND window = app.window();
-  KillTimer(window, kMainTimerNumber);
+  KillTimer(window, kMainTimerId);
   EXPECT_EQ(Requests(tray.sent), "add+");
   EXPECT_EQ(tray.ShownPosition(window), 64u);
 
@@ -107,7 +199,7 @@ TEST(NetglanceApp, TheTrayIconSurvivesBroadcastsFollowsTheTicksAndLeavesWhileThe
   const UINT taskbarCreated = RegisterWindowMessageW(L"TaskbarCreated");
   PostMessageW(HWND_BROADCAST, taskbarCreated, 0, 0);
   PostMessageW(HWND_BROADCAST, taskbarCreated, 0, 0);
-  for (int i = 0; i < 3; ++i) PostMessageW(window, WM_TIMER, kMainTimerNumber, 0);
+  for (int i = 0; i < 3; ++i) PostMessageW(window, WM_TIMER, kMainTimerId, 0);
   PostMessageW(window, WM_CLOSE, 0, 0);
   app.Run();
   EXPECT_TRUE(tray.running);
@@ -124,7 +216,6 @@ TEST(NetglanceApp, TheTrayIconSurvivesBroadcastsFollowsTheTicksAndLeavesWhileThe
   EXPECT_TRUE(last.accepted);
   EXPECT_TRUE(last.windowExisted) << "the remove request must name a window that still exists";
   EXPECT_TRUE(tray.held.empty()) << "no icon orphaned in the notification area";
-  EXPECT_EQ(LiveObjectCount(), 0u);
 }
 
 TEST(NetglanceApp, AShellThatStartsAfterTheProgramGetsTheIconAtItsBroadcast) {
@@ -133,7 +224,7 @@ TEST(NetglanceApp, AShellThatStartsAfterTheProgramGetsTheIconAtItsBroadcast) {
   NetglanceApp app(GetModuleHandleA(nullptr), GetProcessHeap(), tray);
   ASSERT_TRUE(app.Start());
   HWND window = app.window();
-  KillTimer(window, kMainTimerNumber);
+  KillTimer(window, kMainTimerId);
   EXPECT_EQ(Requests(tray.sent), "add-");
   tray.running = true;
   SendMessageW(window, RegisterWindowMessageW(L"TaskbarCreated"), 0, 0);
@@ -155,7 +246,7 @@ TEST(NetglanceApp, TheCloseButtonEndsTheLoopEvenWithoutAPrivateHeap) {
   testing::RefusingTrayShell tray;
   NetglanceApp app(GetModuleHandleA(nullptr), nullptr, tray);
   ASSERT_TRUE(app.Start());
-  KillTimer(app.window(), kMainTimerNumber);
+  KillTimer(app.window(), kMainTimerId);
   const UINT_PTR guard = SetTimer(nullptr, 0, 10000, &LoopNeverEnded);
   // The close button, as the window's frame reports it.
   PostMessageW(app.window(), WM_SYSCOMMAND, SC_CLOSE, 0);
@@ -163,7 +254,7 @@ TEST(NetglanceApp, TheCloseButtonEndsTheLoopEvenWithoutAPrivateHeap) {
   KillTimer(nullptr, guard);
   EXPECT_TRUE(IsWindow(app.window()));
   app.Shutdown();
-  EXPECT_EQ(LiveObjectCount(), 0u);
+  EXPECT_EQ(app.window(), nullptr);
 }
 
 // The extended style of the program's window at the moment it is first shown.
@@ -212,10 +303,12 @@ TEST(NetglanceApp, WithoutAWindowStartUpGivesUpAndReleasesWhatItMade) {
   NetglanceApp app(GetModuleHandleA(nullptr), GetProcessHeap(), tray);
   EXPECT_FALSE(app.Start());
   EXPECT_EQ(app.window(), nullptr);
-  EXPECT_EQ(LiveObjectCount(), 0u);
+  EXPECT_EQ(app.accelerators(), nullptr);
+  EXPECT_EQ(app.background(), nullptr);
   EXPECT_EQ(tray.requests, 0);
-  EXPECT_EQ(MainEventQueue(), nullptr);
-  UnregisterClassW(kMainWindowClass, GetModuleHandleW(nullptr));
+  // The program gives back only what it made: the class of the same name is someone else's.
+  EXPECT_TRUE(ClassRegistered());
+  EXPECT_TRUE(UnregisterClassW(kMainWindowClass, GetModuleHandleW(nullptr)));
 }
 
 }  // namespace

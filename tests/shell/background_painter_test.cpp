@@ -14,11 +14,11 @@
 namespace netglance {
 namespace {
 
-using testing::ClientCapture;
+using testing::CaptureClient;
 using testing::DescribeDib;
 using testing::DibPixel;
 using testing::MakeDib24;
-using testing::Rgb;
+using testing::Pixels;
 
 constexpr UINT kProbe = WM_APP + 7;
 
@@ -99,11 +99,11 @@ ScopedBitmap MakeSolid(Rgb colour) {
 // Counts the client pixels that differ from expected(x, y), reporting the first few.
 template <typename Expected>
 int CountWrongPixels(HWND window, Expected expected) {
-  const ClientCapture shot(window);
+  const Pixels shot = CaptureClient(window);
   EXPECT_TRUE(shot.ok());
   int wrong = 0;
-  for (int y = 0; y < shot.height(); ++y) {
-    for (int x = 0; x < shot.width(); ++x) {
+  for (int y = 0; y < shot.height; ++y) {
+    for (int x = 0; x < shot.width; ++x) {
       const Rgb want = expected(x, y);
       if (shot.at(x, y) != want && ++wrong <= 5) {
         ADD_FAILURE() << "client (" << x << ", " << y << ") is " << shot.at(x, y) << ", not "
@@ -278,7 +278,7 @@ TEST(BackgroundPainter, ReleaseGivesTheMemoryDcBackSoThatEveryRunCanStillPaint) 
     for (int x = 0; x < kTileWidth; ++x) {
       const COLORREF seen = GetPixel(dc.get(), x, y);
       const Rgb want = Pattern(x, y);
-      wrong += seen != RGB(want.r, want.g, want.b);
+      wrong += seen != RGB(want.red, want.green, want.blue);
     }
   }
   EXPECT_EQ(wrong, 0) << "the last erase drew nothing";

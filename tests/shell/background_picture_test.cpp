@@ -1,13 +1,12 @@
 // The embedded background picture: its stream's header, and every pixel of what it decodes to,
-// checked against a description of its marks written out here on its own.
+// checked against the description its generator draws from, which the pixels named here on their
+// own pin down in turn.
 #include <gtest/gtest.h>
 
-#include <array>
 #include <cstdint>
-#include <set>
 #include <string>
-#include <utility>
 
+#include "support/background_marks.h"
 #include "support/dib_pixels.h"
 #include "shell/png_image.h"
 #include "shell/scoped_win.h"
@@ -17,46 +16,9 @@ namespace {
 
 using testing::DescribeDib;
 using testing::DibPixel;
-using testing::Rgb;
 
 constexpr Rgb kBlue{1, 90, 254};
 constexpr Rgb kWhite{255, 255, 255};
-
-// The digit glyphs, 3 columns by 6 rows, '#' white.
-constexpr std::array<const char*, 6> kFive = {"###", "#..", "##.", "..#", "#.#", ".#."};
-constexpr std::array<const char*, 6> kZero = {".#.", "#.#", "#.#", "#.#", "#.#", ".#."};
-
-struct Span {
-  int left, right, top, bottom;  // inclusive
-};
-
-// Every white pixel of the picture as (x, y).
-std::set<std::pair<int, int>> WhitePixels() {
-  std::set<std::pair<int, int>> white;
-  auto glyph = [&](const std::array<const char*, 6>& rows, int left, int top) {
-    for (int r = 0; r < 6; ++r) {
-      for (int c = 0; c < 3; ++c) {
-        if (rows[r][c] == '#') white.insert({left + c, top + r});
-      }
-    }
-  };
-  glyph(kFive, 4, 24);
-  glyph(kZero, 9, 24);
-  glyph(kZero, 14, 24);
-  glyph(kZero, 9, 76);
-  const Span lines[] = {
-      {10, 10, 33, 50},   // axis above the tick
-      {8, 12, 53, 53},    // tick
-      {10, 10, 56, 72},   // axis below the tick
-      {20, 269, 79, 79},  // baseline
-  };
-  for (const Span& s : lines) {
-    for (int y = s.top; y <= s.bottom; ++y) {
-      for (int x = s.left; x <= s.right; ++x) white.insert({x, y});
-    }
-  }
-  return white;
-}
 
 uint32_t BigEndian32(const uint8_t* p) {
   return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | p[3];
@@ -77,54 +39,61 @@ TEST(BackgroundPicture, StreamHeaderIsAPlainEightBitRgbPicture) {
   EXPECT_EQ(p[28], 0);  // not interlaced
 }
 
-TEST(BackgroundPicture, DecodesToABottomUp24BitSectionOfItsSize) {
-  ScopedBitmap bitmap(LoadPngFromMemory(kBackgroundPicture, kBackgroundPictureSize));
-  ASSERT_TRUE(bitmap);
-  const DIBSECTION dib = DescribeDib(bitmap.get());
-  ASSERT_NE(dib.dsBm.bmBits, nullptr);
-  EXPECT_EQ(dib.dsBm.bmWidth, 275);
-  EXPECT_EQ(dib.dsBm.bmHeight, 83);
-  EXPECT_EQ(dib.dsBm.bmBitsPixel, 24);
-  EXPECT_EQ(dib.dsBm.bmWidthBytes, 828);
-  EXPECT_EQ(dib.dsBmih.biHeight, 83);  // positive: the top row is stored last
-  EXPECT_EQ(dib.dsBmih.biCompression, static_cast<DWORD>(BI_RGB));
+// The picture decoded once, as start-up decodes it.
+class DecodedBackground : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    bitmap_ = new ScopedBitmap(LoadPngFromMemory(kBackgroundPicture, kBackgroundPictureSize));
+    dib_ = DescribeDib(bitmap_->get());
+  }
+  static void TearDownTestSuite() { delete bitmap_; }
+  void SetUp() override { ASSERT_NE(dib_.dsBm.bmBits, nullptr) << "the picture does not decode"; }
+
+  static inline ScopedBitmap* bitmap_ = nullptr;
+  static inline DIBSECTION dib_{};
+};
+
+TEST_F(DecodedBackground, IsABottomUp24BitSectionOfItsSize) {
+  EXPECT_EQ(dib_.dsBm.bmWidth, 275);
+  EXPECT_EQ(dib_.dsBm.bmHeight, 83);
+  EXPECT_EQ(dib_.dsBm.bmBitsPixel, 24);
+  EXPECT_EQ(dib_.dsBm.bmWidthBytes, 828);
+  EXPECT_EQ(dib_.dsBmih.biHeight, 83);  // positive: the top row is stored last
+  EXPECT_EQ(dib_.dsBmih.biCompression, static_cast<DWORD>(BI_RGB));
 }
 
-TEST(BackgroundPicture, EveryPixelIsBlueExceptTheMarks) {
-  ScopedBitmap bitmap(LoadPngFromMemory(kBackgroundPicture, kBackgroundPictureSize));
-  ASSERT_TRUE(bitmap);
-  const DIBSECTION dib = DescribeDib(bitmap.get());
-  ASSERT_NE(dib.dsBm.bmBits, nullptr);
-  const auto white = WhitePixels();
-  ASSERT_EQ(white.size(), 330u);
+TEST_F(DecodedBackground, EveryPixelIsBlueExceptTheMarks) {
+  int marks = 0;
   int wrong = 0;
   for (int y = 0; y < 83; ++y) {
     for (int x = 0; x < 275; ++x) {
-      const Rgb expected = white.count({x, y}) ? kWhite : kBlue;
-      const Rgb actual = DibPixel(dib, x, y);
+      const bool mark = background::IsMark(x, y);
+      marks += mark ? 1 : 0;
+      const Rgb expected = mark ? kWhite : kBlue;
+      const Rgb actual = DibPixel(dib_, x, y);
       if (actual != expected && ++wrong <= 10) {
         ADD_FAILURE() << "pixel (" << x << ", " << y << ") is " << actual << ", not " << expected;
       }
     }
   }
   EXPECT_EQ(wrong, 0);
+  // Four digits of 11 or 12 pixels, the axis of 18 and 17, the tick of 5, the baseline of 250.
+  EXPECT_EQ(marks, 330);
 }
 
-TEST(BackgroundPicture, LandmarkPixels) {
-  ScopedBitmap bitmap(LoadPngFromMemory(kBackgroundPicture, kBackgroundPictureSize));
-  ASSERT_TRUE(bitmap);
-  const DIBSECTION dib = DescribeDib(bitmap.get());
-  ASSERT_NE(dib.dsBm.bmBits, nullptr);
+TEST_F(DecodedBackground, ThePixelsThatPlaceTheMarks) {
+  // Each sits on or just beside an edge of a mark: the corner of the 5, the tick, the foot of
+  // the 0, the two ends of the baseline and the gaps around them.
   const struct {
     int x, y;
     Rgb colour;
   } cases[] = {
-      {4, 24, kWhite},   {10, 53, kWhite}, {9, 79, kWhite},  {269, 79, kWhite},
-      {19, 79, kBlue},   {270, 79, kBlue}, {10, 51, kBlue},  {0, 0, kBlue},
-      {274, 82, kBlue},  {11, 79, kWhite}, {10, 79, kBlue},  {20, 79, kWhite},
+      {4, 24, kWhite},  {10, 53, kWhite}, {9, 79, kWhite},   {269, 79, kWhite},
+      {19, 79, kBlue},  {270, 79, kBlue}, {10, 51, kBlue},   {0, 0, kBlue},
+      {274, 82, kBlue}, {11, 79, kWhite}, {10, 79, kBlue},   {20, 79, kWhite},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(DibPixel(dib, c.x, c.y), c.colour) << "at (" << c.x << ", " << c.y << ")";
+    EXPECT_EQ(DibPixel(dib_, c.x, c.y), c.colour) << "at (" << c.x << ", " << c.y << ")";
   }
 }
 

@@ -1,16 +1,15 @@
-// The event loop and its wait: the queue and the pending slot on their own, the loop over a
-// scripted wait, and the real wait over the program's real main window with a fake tick that
-// checks it never runs inside the dispatch of a message.
+// The event loop and its wait: the queue on its own, the loop over a scripted wait, and the real
+// wait over the program's real main window with a fake tick that checks it never runs inside
+// the dispatch of a message.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "started_program.h"
-#include "shell/app.h"
 #include "shell/event_loop.h"
 #include "shell/gui_events.h"
-#include "shell/object_registry.h"
+#include "shell/main_window.h"
 #include "shell/tray_indicator.h"
 
 namespace netglance {
@@ -82,19 +81,6 @@ TEST(GuiEventQueue, ACloseRequestComesOutAfterWhatWasQueuedWhateverTheHeapDoes) 
   }
 }
 
-TEST(GuiEventQueue, ThePendingSlotKeepsTheLastRecordedAndEmptiesWhenTaken) {
-  GuiEventQueue queue(GetProcessHeap());
-  EXPECT_EQ(queue.TakePending(), GuiEvent::None);
-  queue.RecordPending(GuiEvent::Timer);
-  queue.RecordPending(GuiEvent::TrayClicked);
-  EXPECT_EQ(queue.TakePending(), GuiEvent::TrayClicked);
-  EXPECT_EQ(queue.TakePending(), GuiEvent::None);
-  queue.RecordPending(GuiEvent::Timer);
-  queue.ClearPending();
-  EXPECT_EQ(queue.TakePending(), GuiEvent::None);
-  EXPECT_EQ(queue.queuedCount(), 0u) << "the slot is not the queue";
-}
-
 TEST(RunEventLoop, TicksForEachTimerEventAndStopsAtTheCloseRequestOnly) {
   const std::vector<GuiEvent> script = {GuiEvent::Message,     GuiEvent::Timer,          GuiEvent::WindowMoved,
                                         GuiEvent::TrayClicked, GuiEvent::ControlClicked, GuiEvent::Timer,
@@ -113,10 +99,11 @@ TEST(RunEventLoop, TicksForEachTimerEventAndStopsAtTheCloseRequestOnly) {
 
 // --- The real wait over the program's window --------------------------------------------------
 
+// Test messages that the procedure below turns into what arrives during one dispatch.
 constexpr UINT kTimerAndClose = WM_APP + 1;
 constexpr UINT kManyTimers = WM_APP + 2;
-constexpr UINT kTimerThenTray = WM_APP + 3;
-constexpr UINT kModalLoop = WM_APP + 4;  // a loop of its own, as the system runs during a drag  // lParam: the mouse message over the tray icon
+constexpr UINT kTimerThenTray = WM_APP + 3;  // lParam: the mouse message over the tray icon
+constexpr UINT kModalLoop = WM_APP + 4;      // a loop of its own, as the system runs during a drag
 
 int g_dispatchDepth = 0;
 WNDPROC g_programProc = nullptr;
@@ -127,25 +114,25 @@ LRESULT CALLBACK DepthProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
   ++g_dispatchDepth;
   LRESULT result = 0;
   if (message == kTimerAndClose) {
-    CallWindowProcW(g_programProc, hwnd, WM_TIMER, kMainTimerNumber, 0);
+    CallWindowProcW(g_programProc, hwnd, WM_TIMER, kMainTimerId, 0);
     CallWindowProcW(g_programProc, hwnd, WM_CLOSE, 0, 0);
   } else if (message == kManyTimers) {
-    for (int i = 0; i < 5; ++i) CallWindowProcW(g_programProc, hwnd, WM_TIMER, kMainTimerNumber, 0);
+    for (int i = 0; i < 5; ++i) CallWindowProcW(g_programProc, hwnd, WM_TIMER, kMainTimerId, 0);
   } else if (message == kModalLoop) {
     // The real timer keeps firing while this dispatch lasts; its messages are dispatched here.
-    SetTimer(hwnd, kMainTimerNumber, 10, nullptr);
+    SetTimer(hwnd, kMainTimerId, 10, nullptr);
     const DWORD until = GetTickCount() + 150;
     while (GetTickCount() < until) {
       MSG inner;
       while (PeekMessageW(&inner, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&inner);
       MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
     }
-    KillTimer(hwnd, kMainTimerNumber);
+    KillTimer(hwnd, kMainTimerId);
     MSG dropped;
     while (PeekMessageW(&dropped, hwnd, WM_TIMER, WM_TIMER, PM_REMOVE)) {
     }
   } else if (message == kTimerThenTray) {
-    CallWindowProcW(g_programProc, hwnd, WM_TIMER, kMainTimerNumber, 0);
+    CallWindowProcW(g_programProc, hwnd, WM_TIMER, kMainTimerId, 0);
     CallWindowProcW(g_programProc, hwnd, kTrayCallbackMessage, kTrayIconId, lParam);
   } else {
     result = CallWindowProcW(g_programProc, hwnd, message, wParam, lParam);
@@ -154,33 +141,30 @@ LRESULT CALLBACK DepthProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
   return result;
 }
 
-class EventLoopTest : public ::testing::Test {
+class EventLoopTest : public testing::StartedProgramTest {
  protected:
   static void SetUpTestSuite() {
-    program_ = new testing::StartedProgram;
-    started_ = program_->started;
-    window_ = program_->window;
-    app_ = &program_->app;
+    StartedProgramTest::SetUpTestSuite();
+    window_ = window();
     g_programProc = reinterpret_cast<WNDPROC>(
         SetWindowLongPtrW(window_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&DepthProc)));
   }
-  static void TearDownTestSuite() { delete program_; }
 
   void SetUp() override {
-    ASSERT_TRUE(started_);
+    StartedProgramTest::SetUp();
     // Start from an empty thread queue and an empty event queue.
     MSG message;
     while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&message);
     GuiEvent event{};
-    while (MainEventQueue()->TakeWindowEvent(event)) {
+    while (events().TakeWindowEvent(event)) {
     }
-    MainEventQueue()->ClearPending();
+    events().ClearPending();
   }
 
   // Runs the real loop with a wait and a tick that write to the log: "w<event>" and "t".
   // `afterWait` may post more messages.
   std::string RunLogged(const std::function<void(GuiEvent)>& afterWait = nullptr) {
-    EventWait wait(*MainEventQueue(), window_, app_->accelerators());
+    EventWait wait(events(), window_, app().accelerators());
     std::string log;
     int waits = 0;
     RunEventLoop(
@@ -199,14 +183,11 @@ class EventLoopTest : public ::testing::Test {
     return log;
   }
 
-  static inline testing::StartedProgram* program_ = nullptr;
-  static inline NetglanceApp* app_ = nullptr;
-  static inline bool started_ = false;
   static inline HWND window_ = nullptr;
 };
 
 TEST_F(EventLoopTest, EachTimerMessageRunsOneTickBetweenTwoWaits) {
-  for (int i = 0; i < 3; ++i) PostMessageW(window_, WM_TIMER, kMainTimerNumber, 0);
+  for (int i = 0; i < 3; ++i) PostMessageW(window_, WM_TIMER, kMainTimerId, 0);
   PostMessageW(window_, WM_CLOSE, 0, 0);
   // The posted close is dispatched (a plain message), and its queued event ends the next wait.
   EXPECT_EQ(RunLogged(), "wTtwTtwTtwwC");
@@ -232,12 +213,12 @@ TEST_F(EventLoopTest, ALongModalLoopInsideADispatchIsFollowedByOneTick) {
 }
 
 TEST_F(EventLoopTest, TheRealTimerTicksFromTheLoop) {
-  SetTimer(window_, kMainTimerNumber, 10, nullptr);
+  SetTimer(window_, kMainTimerId, 10, nullptr);
   int timers = 0;
   const std::string log = RunLogged([&](GuiEvent event) {
     if (event == GuiEvent::Timer && ++timers == 3) PostMessageW(window_, WM_CLOSE, 0, 0);
   });
-  KillTimer(window_, kMainTimerNumber);
+  KillTimer(window_, kMainTimerId);
   EXPECT_EQ(timers, 3);
   EXPECT_EQ(log.substr(log.size() - 2), "wC");
 }
@@ -254,7 +235,7 @@ TEST_F(EventLoopTest, AQuitMessageDoesNotEndTheLoop) {
     const std::string log = RunLogged([&](GuiEvent event) {
       if (!posted && event == GuiEvent::Message) {
         posted = true;
-        PostMessageW(window_, WM_TIMER, kMainTimerNumber, 0);
+        PostMessageW(window_, WM_TIMER, kMainTimerId, 0);
         PostMessageW(window_, WM_CLOSE, 0, 0);
       }
     });
@@ -263,12 +244,6 @@ TEST_F(EventLoopTest, AQuitMessageDoesNotEndTheLoop) {
     EXPECT_FALSE(PeekMessageW(&left, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) << "the quit was taken";
   }
 }
-
-}  // namespace
-}  // namespace netglance
-
-namespace netglance {
-namespace {
 
 TEST_F(EventLoopTest, TrayMouseMessagesReplaceOrEmptyThePendingSlot) {
   // A recorded event replaces the timer's in the one slot; other mouse messages empty it.
@@ -282,10 +257,14 @@ TEST_F(EventLoopTest, TrayMouseMessagesReplaceOrEmptyThePendingSlot) {
       {WM_MOUSEMOVE, GuiEvent::Message},       {WM_LBUTTONUP, GuiEvent::Message},
       {WM_KEYDOWN, GuiEvent::Timer},  // not a mouse message: the slot keeps the timer
   };
-  EventWait wait(*MainEventQueue(), window_, nullptr);
+  EventWait wait(events(), window_, nullptr);
   for (const Case& c : cases) {
     PostMessageW(window_, kTimerThenTray, 0, c.mouse);
     EXPECT_EQ(wait.Next(), c.expected) << "mouse message " << c.mouse;
+    // Taken once: the next plain message finds the slot empty, and nothing went to the queue.
+    PostMessageW(window_, WM_NULL, 0, 0);
+    EXPECT_EQ(wait.Next(), GuiEvent::Message) << "mouse message " << c.mouse;
+    EXPECT_EQ(events().queuedCount(), 0u);
   }
 }
 

@@ -6,19 +6,19 @@
 #include "support/dib_pixels.h"
 #include "shell/graph_view.h"
 #include "shell/gui_runtime.h"
-#include "shell/object_registry.h"
 #include "shell/scoped_win.h"
 #include "shell/win32_graph_canvas.h"
 
 namespace netglance {
 namespace {
 
-using testing::ClientCapture;
+using testing::CaptureClient;
 using testing::DescribeDib;
 using testing::DibPixel;
+using testing::Pixels;
 
-constexpr testing::Rgb kBlackPixel{0, 0, 0};
-constexpr testing::Rgb kGreenPixel{0, 255, 0};
+constexpr Rgb kBlackPixel{0, 0, 0};
+constexpr Rgb kGreenPixel{0, 255, 0};
 
 // A plain visible window to carry the view, as the main window does.
 class ViewHost {
@@ -33,24 +33,29 @@ class ViewHost {
     window_.reset(CreateWindowExW(WS_EX_TOPMOST, wc.lpszClassName, L"", WS_POPUP | WS_VISIBLE, 100, 100, 290,
                                   100, nullptr, nullptr, wc.hInstance, nullptr));
     UpdateWindow(window_.get());
-    view_ = CreateGraphView(window_.get(), InitGuiRuntime(GetModuleHandleW(nullptr)));
+    view_.Create(window_.get(), InitGuiRuntime(GetModuleHandleW(nullptr)));
   }
   HWND window() const { return window_.get(); }
-  HWND view() const { return view_; }
+  HWND view() const { return view_.get(); }
 
  private:
+  GraphView view_;  // goes with the window, which goes first
   ScopedWindow window_;
-  HWND view_ = nullptr;
 };
 
-// The expected colour of column x, row y of a graph whose column x shows `value`.
-testing::Rgb Expected(int32_t value, int y) { return y >= FirstGreenRow(value) ? kGreenPixel : kBlackPixel; }
+// Row y (from the top) of a column that shows bar height `value`: green from the bottom up to
+// the bar's height, black above; nothing green without a positive height; a bar taller than the
+// view lights all but the top row.
+Rgb Expected(int32_t value, int y) {
+  const int firstGreen = value <= 0 ? 50 : value <= 50 ? 50 - value : 1;
+  return y >= firstGreen ? kGreenPixel : kBlackPixel;
+}
 
 TEST(Win32GraphCanvas, ImagesAreBlackBottomUp24BitSectionsWhosePixelsTheCoreDraws) {
-  Win32GraphCanvas canvas(nullptr);
-  ScopedBitmap image(static_cast<HBITMAP>(canvas.CreateGraphImage(250, 50)));
-  ASSERT_TRUE(image);
-  const DIBSECTION dib = DescribeDib(image.get());
+  Win32GraphCanvas canvas;
+  HBITMAP image = static_cast<HBITMAP>(canvas.CreateGraphImage(250, 50));
+  ASSERT_NE(image, nullptr);
+  const DIBSECTION dib = DescribeDib(image);
   EXPECT_EQ(dib.dsBm.bmWidth, 250);
   EXPECT_EQ(dib.dsBm.bmHeight, 50);
   EXPECT_EQ(dib.dsBm.bmBitsPixel, 24);
@@ -60,12 +65,12 @@ TEST(Win32GraphCanvas, ImagesAreBlackBottomUp24BitSectionsWhosePixelsTheCoreDraw
     for (int x = 0; x < 250; ++x) ASSERT_EQ(DibPixel(dib, x, y), kBlackPixel) << x << "," << y;
   }
   PixelBuffer pixels;
-  ASSERT_TRUE(canvas.OpenDrawing(image.get(), pixels));
+  ASSERT_TRUE(canvas.OpenDrawing(image, pixels));
   EXPECT_EQ(pixels.width, 250);
   EXPECT_EQ(pixels.height, 50);
-  EXPECT_EQ(pixels.stride, DibStride(250));
+  EXPECT_EQ(pixels.stride, 752) << "750 bytes of pixels, padded to a multiple of 4";
   pixels.Set(3, 0, kGreen);  // top row
-  canvas.CloseDrawing(image.get());
+  canvas.CloseDrawing(image);
   EXPECT_EQ(DibPixel(dib, 3, 0), kGreenPixel);
   EXPECT_EQ(DibPixel(dib, 3, 49), kBlackPixel);
 
@@ -73,10 +78,32 @@ TEST(Win32GraphCanvas, ImagesAreBlackBottomUp24BitSectionsWhosePixelsTheCoreDraw
   EXPECT_FALSE(canvas.OpenDrawing(nullptr, none));
 }
 
+TEST(Win32GraphCanvas, OwnsWhatItMakesUntilReleasedAndDeletesWhatIsLeftWhenItGoes) {
+  HBITMAP released = nullptr;
+  HBITMAP left = nullptr;
+  {
+    Win32GraphCanvas canvas;
+    released = static_cast<HBITMAP>(canvas.CreateGraphImage(250, 50));
+    left = static_cast<HBITMAP>(canvas.CreateGraphImage(250, 50));
+    ASSERT_NE(released, nullptr);
+    ASSERT_NE(left, nullptr);
+    // The graph needs the image on show and the next one; a third would be a leak in the making.
+    EXPECT_EQ(canvas.CreateGraphImage(250, 50), nullptr);
+    canvas.ReleaseGraphImage(released);
+    EXPECT_EQ(GetObjectType(released), 0u);
+    canvas.ReleaseGraphImage(released);  // a second release of the same image does nothing
+    EXPECT_EQ(GetObjectType(left), static_cast<DWORD>(OBJ_BITMAP));
+    HBITMAP again = static_cast<HBITMAP>(canvas.CreateGraphImage(250, 50));
+    EXPECT_NE(again, nullptr) << "a released image makes room";
+  }
+  EXPECT_EQ(GetObjectType(left), 0u) << "deleted with the canvas";
+}
+
 TEST(Win32GraphCanvas, SeventyThousandTicksLeakNothingAndStillDrawTheRightGraph) {
   ViewHost host;
   ASSERT_NE(host.view(), nullptr);
-  Win32GraphCanvas canvas(host.view());
+  Win32GraphCanvas canvas;
+  canvas.ShowIn(host.view());
   HistoryGraph graph(canvas);
   // More ticks than the process has GDI handles: one leaked bitmap per tick would run out.
   constexpr int kTicks = 70000;
@@ -91,12 +118,12 @@ TEST(Win32GraphCanvas, SeventyThousandTicksLeakNothingAndStillDrawTheRightGraph)
   }
   HBITMAP last = static_cast<HBITMAP>(graph.currentImage());
   EXPECT_EQ(GraphViewBitmap(host.view()), last) << "the view shows the last image itself";
-  EXPECT_EQ(FindImage(kGraphImageNumber), last);
+  EXPECT_EQ(canvas.liveImages(), 1) << "every image but the last one is deleted";
   ASSERT_EQ(graph.history().size(), TrafficHistory::kKeptEntries);
 
   const DIBSECTION dib = DescribeDib(last);
   ASSERT_NE(dib.dsBm.bmBits, nullptr);
-  ClientCapture shown(host.window());
+  const Pixels shown = CaptureClient(host.window());
   ASSERT_TRUE(shown.ok());
   for (int x = 0; x < 250; ++x) {
     const int32_t v = value(kTicks - 1 - x);  // newest at the left
@@ -107,7 +134,7 @@ TEST(Win32GraphCanvas, SeventyThousandTicksLeakNothingAndStillDrawTheRightGraph)
   }
 
   graph.ReleaseCurrentImage();
-  EXPECT_EQ(FindImage(kGraphImageNumber), nullptr);
+  EXPECT_EQ(canvas.liveImages(), 0);
   EXPECT_EQ(GetObjectType(last), 0u) << "the last image is deleted";
 }
 

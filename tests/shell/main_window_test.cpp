@@ -9,22 +9,18 @@
 
 #include "support/dib_pixels.h"
 #include "started_program.h"
-#include "shell/app.h"
 #include "shell/event_loop.h"
 #include "shell/graph_view.h"
 #include "shell/main_window.h"
-#include "shell/object_registry.h"
-#include "shell/status_label.h"
 #include "shell/text_1251.h"
-#include "shell/win32_graph_canvas.h"
 #include "shell/window_texts.h"
 
 namespace netglance {
 namespace {
 
-using testing::ClientCapture;
+using testing::CaptureClient;
 using testing::MakeDib24;
-using testing::Rgb;
+using testing::Pixels;
 
 constexpr Rgb kLabelGround{1, 90, 254};
 constexpr Rgb kWhite{255, 255, 255};
@@ -50,7 +46,7 @@ void PumpThroughWait(HWND window, HACCEL accelerators, GuiEventQueue& queue) {
   while (PeekMessageA(&peek, nullptr, 0, 0, PM_NOREMOVE)) wait.Next();
 }
 
-class MainWindowTest : public ::testing::Test {
+class MainWindowTest : public testing::StartedProgramTest {
  protected:
   static void SetUpTestSuite() {
     // As a taskbar does: a work area smaller than the screen, which the window must not
@@ -58,28 +54,22 @@ class MainWindowTest : public ::testing::Test {
     SystemParametersInfoW(SPI_GETWORKAREA, 0, &savedWorkArea_, 0);
     RECT smaller{0, 0, GetSystemMetrics(SM_CXSCREEN) - 150, GetSystemMetrics(SM_CYSCREEN) - 90};
     SystemParametersInfoW(SPI_SETWORKAREA, 0, &smaller, 0);
-    program_ = new testing::StartedProgram;
-    started_ = program_->started;
-    window_ = program_->window;
-    app_ = &program_->app;
-    label_ = FindControl(kStatusLabelNumber);
-    view_ = FindControl(kGraphViewNumber);
+    StartedProgramTest::SetUpTestSuite();
+    window_ = window();
+    label_ = label();
+    view_ = view();
     SetForegroundWindow(window_);
     UpdateWindow(window_);
   }
   static void TearDownTestSuite() {
-    delete program_;
+    StartedProgramTest::TearDownTestSuite();
     SystemParametersInfoW(SPI_SETWORKAREA, 0, &savedWorkArea_, 0);
   }
-  void SetUp() override { ASSERT_TRUE(started_); }
 
-  static GuiEventQueue& Queue() { return *MainEventQueue(); }
+  // The status line's text, set as the tick sets it.
+  static void SetStatusText(const char* text) { app().env().SetStatusText(text); }
 
   static inline RECT savedWorkArea_{};
-
-  static inline testing::StartedProgram* program_ = nullptr;
-  static inline NetglanceApp* app_ = nullptr;
-  static inline bool started_ = false;
   static inline HWND window_ = nullptr;
   static inline HWND label_ = nullptr;
   static inline HWND view_ = nullptr;
@@ -131,7 +121,6 @@ TEST_F(MainWindowTest, StylesClassAndTitle) {
   const char title[] =
       "\xD2\xF0\xE0\xF4\xE8\xEA\x3A\x20\x20\x20\xC2\xF5\xEB\xE4\xFF\xF9\xE8\xE9"
       "\x20\x20\x2F\x20\x20\xC8\xF1\xF5\xEE\xE4\xFF\xF9\xE8\xE9";
-  static_assert(sizeof(title) == 33);
   EXPECT_EQ(WindowText1251(window_), std::string(title));
   const wchar_t wide[] =
       L"\x0422\x0440\x0430\x0444\x0438\x043A:   \x0412\x0445\x043B\x0434\x044F\x0449\x0438\x0439"
@@ -176,7 +165,7 @@ TEST_F(MainWindowTest, ControlsHaveTheirClassesIdsRectanglesAndStyles) {
 
 TEST_F(MainWindowTest, TheGraphAreaShowsTheBackgroundUntilTheFirstImage) {
   ASSERT_EQ(GraphViewBitmap(view_), nullptr) << "must run before any image is shown";
-  ClientCapture shot(window_);
+  const Pixels shot = CaptureClient(window_);
   ASSERT_TRUE(shot.ok());
   // The background picture is blue inside the graph area; no control paints over it.
   EXPECT_EQ(shot.at(100, 50), kLabelGround);
@@ -189,7 +178,7 @@ TEST_F(MainWindowTest, TheLabelShowsItsFirstTextWhiteOnBlue) {
   wchar_t seen[32] = {};
   GetWindowTextW(label_, seen, 32);
   EXPECT_EQ(std::wstring(seen), std::wstring(L"0 \x041A\x0431\x0438\x0442/\x0441\x0435\x043A"));
-  ClientCapture shot(window_);
+  const Pixels shot = CaptureClient(window_);
   ASSERT_TRUE(shot.ok());
   int white = 0, ground = 0, other = 0;
   for (int y = 7; y < 22; ++y) {
@@ -224,7 +213,7 @@ TEST_F(MainWindowTest, ATextWiderThanTheLabelShowsItsFirstLineCentred) {
   for (int i = 0; i < 12; ++i) text += "W\xC8\xC8\xC8 ";  // "WИИИ " twelve times: about two lines
   SetStatusText(text.c_str());
   UpdateWindow(label_);
-  ClientCapture shot(window_);
+  const Pixels shot = CaptureClient(window_);
   int left = 275, right = -1;
   for (int y = 7; y < 22; ++y) {
     for (int x = 0; x < 275; ++x) {
@@ -237,7 +226,7 @@ TEST_F(MainWindowTest, ATextWiderThanTheLabelShowsItsFirstLineCentred) {
   ASSERT_GE(right, 0) << "the first line shows";
   EXPECT_GT(right - left, 150) << "a whole line of words";
   EXPECT_LE(std::abs(left - (274 - right)), 4) << "centred: " << left << ".." << right;
-  EXPECT_EQ(shot.at(137, 23), ClientCapture(window_).at(137, 23)) << "nothing below the label";
+  EXPECT_EQ(shot.at(137, 23), CaptureClient(window_).at(137, 23)) << "nothing below the label";
   SetStatusText(kFirstStatusText);
 }
 
@@ -249,10 +238,15 @@ TEST_F(MainWindowTest, TheLabelsColoursStillComeThroughTheBackgroundPainter) {
   SetBkColor(dc, RGB(0, 0, 0));
   const LRESULT brush = SendMessageW(window_, WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc),
                                      reinterpret_cast<LPARAM>(label_));
-  EXPECT_EQ(reinterpret_cast<HBRUSH>(brush), FindObject(ObjectKind::Brush, kStatusLabelNumber));
-  EXPECT_NE(brush, 0);
   EXPECT_EQ(GetTextColor(dc), RGB(255, 255, 255));
   EXPECT_EQ(GetBkColor(dc), RGB(1, 90, 254));
+  LOGBRUSH ground{};
+  ASSERT_EQ(GetObjectW(reinterpret_cast<HBRUSH>(brush), sizeof ground, &ground), static_cast<int>(sizeof ground));
+  EXPECT_EQ(ground.lbStyle, static_cast<UINT>(BS_SOLID));
+  EXPECT_EQ(ground.lbColor, RGB(1, 90, 254));
+  // The label's one brush, answered every time, not a new one per paint.
+  EXPECT_EQ(SendMessageW(window_, WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(label_)),
+            brush);
   ReleaseDC(label_, dc);
 }
 
@@ -264,20 +258,20 @@ TEST_F(MainWindowTest, ShowGraphImageShowsTheBitmapAtOnceWithoutCopyingIt) {
   ASSERT_NE(a, nullptr);
   ASSERT_NE(b, nullptr);
 
-  ShowGraphImage(a);
+  ShowGraphImage(view_, a);
   EXPECT_EQ(GraphViewBitmap(view_), a);
   {
-    ClientCapture shot(window_);  // no message pumped since the call
+    const Pixels shot = CaptureClient(window_);  // no message pumped since the call
     EXPECT_EQ(shot.at(20, 27), first);
     EXPECT_EQ(shot.at(144, 76), first);
     EXPECT_EQ(shot.at(145, 27), kWhite);
     EXPECT_EQ(shot.at(269, 76), kWhite);
     EXPECT_EQ(shot.at(19, 50), kLabelGround) << "nothing outside the view";
   }
-  ShowGraphImage(b);
+  ShowGraphImage(view_, b);
   EXPECT_EQ(GraphViewBitmap(view_), b);
   {
-    ClientCapture shot(window_);
+    const Pixels shot = CaptureClient(window_);
     EXPECT_EQ(shot.at(200, 27), second);
     EXPECT_EQ(shot.at(200, 51), second);
     EXPECT_EQ(shot.at(200, 52), first);
@@ -293,24 +287,20 @@ TEST_F(MainWindowTest, ShowGraphImageShowsTheBitmapAtOnceWithoutCopyingIt) {
   DeleteObject(blue);
   InvalidateRect(view_, nullptr, FALSE);
   UpdateWindow(view_);
-  EXPECT_EQ(ClientCapture(window_).at(22, 29), (Rgb{0, 0, 255}));
+  EXPECT_EQ(CaptureClient(window_).at(22, 29), (Rgb{0, 0, 255}));
 
   // Printing draws the same bitmap into any DC.
   {
-    HBITMAP target = static_cast<HBITMAP>(Win32GraphCanvas().CreateGraphImage(250, 50));
-    HDC dc = CreateCompatibleDC(nullptr);
-    HGDIOBJ previous = SelectObject(dc, target);
-    SendMessageW(view_, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
-    SelectObject(dc, previous);
-    DeleteDC(dc);
-    const DIBSECTION printed = testing::DescribeDib(target);
-    EXPECT_EQ(testing::DibPixel(printed, 100, 10), second);
-    EXPECT_EQ(testing::DibPixel(printed, 100, 40), first);
-    EXPECT_EQ(testing::DibPixel(printed, 5, 5), (Rgb{0, 0, 255}));
-    DeleteObject(target);
+    const Pixels printed = testing::DrawInto(250, 50, [](HDC dc) {
+      SendMessageW(view_, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
+    });
+    ASSERT_TRUE(printed.ok());
+    EXPECT_EQ(printed.at(100, 10), second);
+    EXPECT_EQ(printed.at(100, 40), first);
+    EXPECT_EQ(printed.at(5, 5), (Rgb{0, 0, 255}));
   }
   // Releasing is the owner's business: the view keeps what it was given last.
-  ShowGraphImage(nullptr);
+  ShowGraphImage(view_, nullptr);
   EXPECT_EQ(GraphViewBitmap(view_), nullptr);
   DeleteObject(a);
   DeleteObject(b);
@@ -318,17 +308,17 @@ TEST_F(MainWindowTest, ShowGraphImageShowsTheBitmapAtOnceWithoutCopyingIt) {
 
 TEST_F(MainWindowTest, CloseIsQueuedAndDoesNotDestroyTheWindow) {
   GuiEvent event{};
-  while (Queue().TakeWindowEvent(event)) {
+  while (events().TakeWindowEvent(event)) {
   }
   SendMessageW(window_, WM_CLOSE, 0, 0);
   EXPECT_TRUE(IsWindow(window_));
   EXPECT_TRUE(IsWindowVisible(window_));
-  ASSERT_TRUE(Queue().TakeWindowEvent(event));
+  ASSERT_TRUE(events().TakeWindowEvent(event));
   EXPECT_EQ(event, GuiEvent::Close);
   // The system menu's Close and Alt+F4 come as SC_CLOSE, which the default turns into WM_CLOSE.
   SendMessageW(window_, WM_SYSCOMMAND, SC_CLOSE, 0);
   EXPECT_TRUE(IsWindow(window_));
-  ASSERT_TRUE(Queue().TakeWindowEvent(event));
+  ASSERT_TRUE(events().TakeWindowEvent(event));
   EXPECT_EQ(event, GuiEvent::Close);
 }
 
@@ -340,7 +330,7 @@ TEST_F(MainWindowTest, TabAndShiftTabChangeNothingWithoutTabStops) {
   for (const bool shift : {false, true}) {
     if (shift) PostMessageA(window_, WM_KEYDOWN, VK_SHIFT, 0);
     PostMessageA(window_, WM_KEYDOWN, VK_TAB, 0);
-    PumpThroughWait(window_, app_->accelerators(), Queue());
+    PumpThroughWait(window_, app().accelerators(), events());
     EXPECT_EQ(GetFocus(), before) << "shift " << shift;
   }
 }
@@ -354,7 +344,7 @@ TEST_F(MainWindowTest, TabMovesTheFocusToAChildThatIsATabStop) {
   SetFocus(window_);
   ASSERT_EQ(GetActiveWindow(), window_);
   PostMessageA(window_, WM_KEYDOWN, VK_TAB, 0);
-  PumpThroughWait(window_, app_->accelerators(), Queue());
+  PumpThroughWait(window_, app().accelerators(), events());
   EXPECT_EQ(GetFocus(), stop);
   DestroyWindow(stop);
   SetFocus(window_);
@@ -363,12 +353,12 @@ TEST_F(MainWindowTest, TabMovesTheFocusToAChildThatIsATabStop) {
 TEST_F(MainWindowTest, ClicksOnTheGraphViewChangeNothing) {
   SetFocus(window_);
   const HWND focus = GetFocus();
-  const ClientCapture before(window_);
+  const Pixels before = CaptureClient(window_);
   const LPARAM at = MAKELPARAM(40, 20);
   for (const UINT message : {WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_LBUTTONUP}) {
     PostMessageA(view_, message, message == WM_LBUTTONUP ? 0 : MK_LBUTTON, at);
   }
-  EventWait wait(Queue(), window_, nullptr);
+  EventWait wait(events(), window_, nullptr);
   bool sawControlEvent = false;
   MSG peek;
   while (PeekMessageA(&peek, nullptr, 0, 0, PM_NOREMOVE)) {
@@ -377,9 +367,9 @@ TEST_F(MainWindowTest, ClicksOnTheGraphViewChangeNothing) {
     EXPECT_NE(event, GuiEvent::Close);
   }
   EXPECT_TRUE(sawControlEvent) << "SS_NOTIFY clicks are recorded as control events";
-  EXPECT_EQ(Queue().queuedCount(), 0u);
+  EXPECT_EQ(events().queuedCount(), 0u);
   EXPECT_EQ(GetFocus(), focus);
-  const ClientCapture after(window_);
+  const Pixels after = CaptureClient(window_);
   for (int y = 0; y < 85; y += 3) {
     for (int x = 0; x < 275; x += 3) ASSERT_EQ(after.at(x, y), before.at(x, y)) << x << "," << y;
   }

@@ -18,7 +18,6 @@ namespace {
 
 using testing::DescribeDib;
 using testing::DibPixel;
-using testing::Rgb;
 
 using Stream = std::vector<uint8_t>;
 

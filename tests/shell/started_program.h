@@ -5,15 +5,19 @@
 
 #include <windows.h>
 
+#include <gtest/gtest.h>
+
 #include "refusing_tray_shell.h"
 #include "shell/app.h"
-#include "shell/object_registry.h"
+#include "shell/graph_view.h"
+#include "shell/main_window.h"
+#include "shell/status_label.h"
 
 namespace netglance::testing {
 
 struct StartedProgram {
   StartedProgram() {
-    if (started) KillTimer(window, kMainTimerNumber);
+    if (started) KillTimer(window, kMainTimerId);
   }
   ~StartedProgram() { app.Shutdown(); }
   StartedProgram(const StartedProgram&) = delete;
@@ -23,6 +27,26 @@ struct StartedProgram {
   NetglanceApp app{GetModuleHandleA(nullptr), GetProcessHeap(), tray};
   bool started = app.Start();
   HWND window = app.window();
+};
+
+// A suite of tests over one started program. Its controls are found as anyone finds them: by
+// their identifiers under the window.
+class StartedProgramTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { program_ = new StartedProgram; }
+  static void TearDownTestSuite() {
+    delete program_;
+    program_ = nullptr;
+  }
+  void SetUp() override { ASSERT_TRUE(program_ != nullptr && program_->started); }
+
+  static NetglanceApp& app() { return program_->app; }
+  static HWND window() { return program_->window; }
+  static HWND label() { return GetDlgItem(program_->window, kStatusLabelId); }
+  static HWND view() { return GetDlgItem(program_->window, kGraphViewId); }
+  static GuiEventQueue& events() { return program_->app.events(); }
+
+  static inline StartedProgram* program_ = nullptr;
 };
 
 }  // namespace netglance::testing

@@ -45,6 +45,16 @@ const HWND kOwner = reinterpret_cast<HWND>(static_cast<uintptr_t>(0x00C0FFEE));
 
 HICON IconOf(const FakeShell& shell, UINT position) { return shell.IconOf(position); }
 
+std::string Requests(const std::vector<Sent>& sent, size_t from) {
+  std::string out;
+  for (size_t i = from; i < sent.size(); ++i) {
+    if (!out.empty()) out += ' ';
+    out += sent[i].message == NIM_ADD ? "add" : sent[i].message == NIM_MODIFY ? "change" : "remove";
+    out += sent[i].accepted ? '+' : '-';
+  }
+  return out;
+}
+
 class TrayIndicatorTest : public ::testing::Test {
  protected:
   FakeShell shell;
@@ -93,47 +103,46 @@ TEST_F(TrayIndicatorTest, TheSameStateAgainSendsTheSameHandleEveryTime) {
   EXPECT_EQ(shell.attempts[61], 1);
 }
 
-TEST_F(TrayIndicatorTest, WithoutTheStartUpIconNothingIsEverSentEvenIfStateIconsExist) {
-  shell.positions.erase(64);
-  EXPECT_FALSE(tray.AddTrayIndicator(kOwner));
-  EXPECT_FALSE(tray.exists());
-  for (ActivityState state : {ActivityState::Both, ActivityState::SendOnly,
-                              ActivityState::ReceiveOnly, ActivityState::Idle}) {
-    EXPECT_FALSE(tray.ShowActivity(state));
+// The three ways a run can be without an indicator. In none of them does a tick contact the
+// shell or extract a state icon; only the start-up icon is ever asked for, and it is destroyed
+// at removal if there was one. Without the icon or an owner even a restart broadcast sends
+// nothing; after a refused add it tries again (see TrayIndicatorBroadcast).
+TEST(TrayIndicatorAbsent, NoStartUpIconNoOwnerOrARefusedAddMeanNoIndicatorForTheTicks) {
+  const struct {
+    const char* name;
+    bool startUpIcon;
+    HWND owner;
+    bool shellRunning;
+    const char* requests;  // everything ever sent, a broadcast's retry aside
+  } cases[] = {
+      {"no start-up icon, though the state icons exist", false, kOwner, true, ""},
+      {"no owner", true, nullptr, true, ""},
+      {"the shell refuses the add (started before it)", true, kOwner, false, "add-"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeShell shell;
+    TrayIndicator tray(shell);
+    if (!c.startUpIcon) shell.positions.erase(64);
+    shell.running = c.shellRunning;
+    EXPECT_FALSE(tray.AddTrayIndicator(c.owner));
+    EXPECT_FALSE(tray.exists());
+    shell.running = true;
+    for (ActivityState state : {ActivityState::Both, ActivityState::SendOnly, ActivityState::ReceiveOnly,
+                                ActivityState::Idle}) {
+      EXPECT_FALSE(tray.ShowActivity(state));
+    }
+    EXPECT_FALSE(tray.AddTrayIndicator(kOwner)) << "the add is start-up's, once";
+    if (c.shellRunning) {
+      for (int i = 0; i < 3; ++i) EXPECT_FALSE(tray.RestoreTrayIndicator());
+    }
+    tray.RemoveTrayIndicator();
+    EXPECT_EQ(Requests(shell.sent, 0), c.requests);
+    ASSERT_EQ(shell.attempts.size(), 1u) << "only the start-up position was asked for";
+    EXPECT_EQ(shell.attempts[64], 1);
+    EXPECT_EQ(shell.destroyed, c.startUpIcon ? 1 : 0);
+    EXPECT_TRUE(shell.live.empty());
   }
-  EXPECT_FALSE(tray.RestoreTrayIndicator());
-  tray.RemoveTrayIndicator();
-  EXPECT_TRUE(shell.sent.empty());
-  // Only the start-up position was ever asked for.
-  ASSERT_EQ(shell.attempts.size(), 1u);
-  EXPECT_EQ(shell.attempts[64], 1);
-}
-
-TEST_F(TrayIndicatorTest, NoOwnerMeansNoRequestAndTheIconIsStillReleased) {
-  EXPECT_FALSE(tray.AddTrayIndicator(nullptr));
-  EXPECT_FALSE(tray.exists());
-  EXPECT_FALSE(tray.ShowActivity(ActivityState::Both));
-  tray.RemoveTrayIndicator();
-  EXPECT_TRUE(shell.sent.empty());
-  EXPECT_EQ(shell.destroyed, 1);
-  EXPECT_TRUE(shell.live.empty());
-}
-
-TEST_F(TrayIndicatorTest, RefusedAddLeavesNoIndicatorAndOnlyABroadcastContactsTheShellAgain) {
-  shell.running = false;  // started before the shell
-  EXPECT_FALSE(tray.AddTrayIndicator(kOwner));
-  EXPECT_FALSE(tray.exists());
-  ASSERT_EQ(shell.sent.size(), 1u);
-  shell.running = true;
-  EXPECT_FALSE(tray.ShowActivity(ActivityState::Both));
-  EXPECT_FALSE(tray.ShowActivity(ActivityState::Idle));
-  EXPECT_FALSE(tray.AddTrayIndicator(kOwner)) << "the add is start-up's, once";
-  tray.RemoveTrayIndicator();
-  EXPECT_EQ(shell.sent.size(), 1u) << "nothing after the refused add";
-  EXPECT_EQ(shell.attempts.count(59), 0u);
-  EXPECT_EQ(shell.attempts.count(62), 0u);
-  EXPECT_EQ(shell.destroyed, 1);
-  EXPECT_TRUE(shell.live.empty());
 }
 
 TEST_F(TrayIndicatorTest, MissingStateIconKeepsTheDisplayAndIsRetriedNextTime) {
@@ -239,16 +248,6 @@ struct BroadcastCase {
   UINT shows;  // the position the shell shows afterwards, 0 for nothing
 };
 
-std::string Requests(const std::vector<Sent>& sent, size_t from) {
-  std::string out;
-  for (size_t i = from; i < sent.size(); ++i) {
-    if (!out.empty()) out += ' ';
-    out += sent[i].message == NIM_ADD ? "add" : sent[i].message == NIM_MODIFY ? "change" : "remove";
-    out += sent[i].accepted ? '+' : '-';
-  }
-  return out;
-}
-
 void ShowReceiving(FakeShell&, TrayIndicator& tray) {
   ASSERT_TRUE(tray.ShowActivity(ActivityState::ReceiveOnly));
 }
@@ -349,21 +348,6 @@ TEST(TrayIndicatorBroadcast, AThousandSpuriousBroadcastsKeepOneIconThatFollowsTh
   const size_t mark = shell.sent.size();
   tray.RemoveTrayIndicator();
   EXPECT_EQ(Requests(shell.sent, mark), "remove+");
-}
-
-TEST(TrayIndicatorBroadcast, NothingIsSentWithoutTheStartUpIconOrWithoutAnOwner) {
-  for (const bool noIcon : {true, false}) {
-    SCOPED_TRACE(noIcon ? "no start-up icon" : "no owner");
-    FakeShell shell;
-    TrayIndicator tray(shell);
-    if (noIcon) shell.positions.erase(64);
-    EXPECT_FALSE(tray.AddTrayIndicator(noIcon ? kOwner : nullptr));
-    for (int i = 0; i < 3; ++i) EXPECT_FALSE(tray.RestoreTrayIndicator());
-    EXPECT_FALSE(tray.ShowActivity(ActivityState::Both));
-    tray.RemoveTrayIndicator();
-    EXPECT_TRUE(shell.sent.empty());
-    EXPECT_EQ(shell.attempts[64], 1);
-  }
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "shell/scoped_win.h"
 #include "shell/tray_indicator.h"
 #include "support/dib_pixels.h"
+#include "support/wine_tray.h"
 
 namespace netglance {
 namespace {
@@ -25,10 +26,6 @@ using testing::CaptureSource;
 using testing::DrawInto;
 using testing::Pixels;
 
-// Wine's explorer shows the icons in a window of its own, one child per icon, when no tray
-// manager runs on the X display.
-constexpr char kTrayClass[] = "__winex11_standalone_tray";
-constexpr char kTrayIconClass[] = "__winex11_tray_icon";
 constexpr DWORD kTimeoutMs = 10000;
 
 // Pumps this thread's messages until `done` holds or the time is up.
@@ -46,26 +43,8 @@ bool WaitFor(const std::function<bool()>& done) {
   }
 }
 
-HWND TrayWindow() {
-  HWND tray = FindWindowA(kTrayClass, nullptr);
-  return tray != nullptr && IsWindowVisible(tray) ? tray : nullptr;
-}
-
-BOOL CALLBACK CollectIcon(HWND child, LPARAM param) {
-  char name[64] = {};
-  GetClassNameA(child, name, sizeof name);
-  if (std::string(name) == kTrayIconClass && IsWindowVisible(child)) {
-    reinterpret_cast<std::vector<HWND>*>(param)->push_back(child);
-  }
-  return TRUE;
-}
-
-std::vector<HWND> TrayIcons() {
-  std::vector<HWND> icons;
-  HWND tray = TrayWindow();
-  if (tray != nullptr) EnumChildWindows(tray, CollectIcon, reinterpret_cast<LPARAM>(&icons));
-  return icons;
-}
+using testing::WineTrayIcons;
+using testing::WineTrayWindow;
 
 Pixels Capture(HWND window) { return CaptureClient(window, CaptureSource::Screen); }
 
@@ -97,15 +76,16 @@ bool Contains(const Pixels& haystack, const Pixels& needle) {
   return false;
 }
 
-bool HasColour(const Pixels& p, uint32_t rgb) {
-  for (uint32_t v : p.rgb) {
-    if (v == rgb) return true;
+bool HasColour(const Pixels& p, Rgb colour) {
+  for (const Rgb& c : p.rgb) {
+    if (c == colour) return true;
   }
   return false;
 }
 
 std::string Describe(const Pixels& p) {
-  std::set<uint32_t> colours(p.rgb.begin(), p.rgb.end());
+  std::set<uint32_t> colours;
+  for (const Rgb& c : p.rgb) colours.insert(uint32_t{c.red} << 16 | uint32_t{c.green} << 8 | c.blue);
   char text[64];
   std::snprintf(text, sizeof text, "%dx%d, %zu colours:", p.width, p.height, colours.size());
   std::string out = text;
@@ -117,9 +97,9 @@ std::string Describe(const Pixels& p) {
 }
 
 // The lit screens the stand-in's icons tell their state with.
-constexpr uint32_t kSendLit = 0xFF9600;
-constexpr uint32_t kReceiveLit = 0x00DC5A;
-constexpr uint32_t kStartUpScreen = 0xFFFFFF;
+constexpr Rgb kSendLit{0xFF, 0x96, 0x00};
+constexpr Rgb kReceiveLit{0x00, 0xDC, 0x5A};
+constexpr Rgb kStartUpScreen{0xFF, 0xFF, 0xFF};
 
 // The system's shell, with every request's message and answer written down: "add+" for an
 // accepted add, "change-" for a refused change, joined by spaces.
@@ -172,7 +152,7 @@ class TrayWineTest : public ::testing::Test {
     g_tray = &tray_;
     g_broadcasts = 0;
     g_callbacks.clear();
-    ASSERT_TRUE(WaitFor([] { return TrayWindow() == nullptr; })) << "a tray icon left over";
+    ASSERT_TRUE(WaitFor([] { return WineTrayWindow() == nullptr; })) << "a tray icon left over";
   }
   void TearDown() override {
     tray_.RemoveTrayIndicator();
@@ -187,7 +167,7 @@ class TrayWineTest : public ::testing::Test {
     Pixels seen;
     size_t count = 0;
     const bool ok = WaitFor([&] {
-      const std::vector<HWND> icons = TrayIcons();
+      const std::vector<HWND> icons = WineTrayIcons();
       count = icons.size();
       if (count != 1) return false;
       seen = Capture(icons[0]);
@@ -269,7 +249,7 @@ TEST_F(TrayWineTest, ShowsStartUpThenEachStateAndLeavesOnRemove) {
   }
 
   tray_.RemoveTrayIndicator();
-  EXPECT_TRUE(WaitFor([] { return TrayWindow() == nullptr; })) << "the icon lingers";
+  EXPECT_TRUE(WaitFor([] { return WineTrayWindow() == nullptr; })) << "the icon lingers";
   EXPECT_FALSE(tray_.ShowActivity(ActivityState::Both));
 }
 
@@ -285,7 +265,7 @@ TEST_F(TrayWineTest, ComesBackWithTheLastIconWhenTheNotificationAreaIsRecreated)
   gone.hWnd = owner_.get();
   gone.uID = kTrayIconId;
   ASSERT_TRUE(Shell_NotifyIconA(NIM_DELETE, &gone));
-  ASSERT_TRUE(WaitFor([] { return TrayWindow() == nullptr; }));
+  ASSERT_TRUE(WaitFor([] { return WineTrayWindow() == nullptr; }));
   EXPECT_FALSE(tray_.ShowActivity(ActivityState::Both)) << "the shell refuses a change of nothing";
 
   // A restart may be announced twice in a row: the second finds the icon already back.
@@ -299,7 +279,7 @@ TEST_F(TrayWineTest, ComesBackWithTheLastIconWhenTheNotificationAreaIsRecreated)
   EXPECT_TRUE(Shows(60));
 
   tray_.RemoveTrayIndicator();
-  EXPECT_TRUE(WaitFor([] { return TrayWindow() == nullptr; }));
+  EXPECT_TRUE(WaitFor([] { return WineTrayWindow() == nullptr; }));
 }
 
 TEST_F(TrayWineTest, SpuriousBroadcastsKeepTheOneIconWhichStillFollowsAndLeaves) {
@@ -321,7 +301,7 @@ TEST_F(TrayWineTest, SpuriousBroadcastsKeepTheOneIconWhichStillFollowsAndLeaves)
   shell_.log.clear();
   tray_.RemoveTrayIndicator();
   EXPECT_EQ(shell_.log, "remove+");
-  EXPECT_TRUE(WaitFor([] { return TrayWindow() == nullptr; })) << "the icon is orphaned";
+  EXPECT_TRUE(WaitFor([] { return WineTrayWindow() == nullptr; })) << "the icon is orphaned";
 }
 
 // The fake shell the other tests use must answer as Wine's notification area does.
@@ -361,7 +341,7 @@ TEST_F(TrayWineTest, TheFakeShellAnswersEachRequestAsTheRealOne) {
     EXPECT_EQ(fake.NotifyIcon(s.message, data), real) << "message " << s.message;
   }
   EXPECT_TRUE(fake.held.empty());
-  EXPECT_TRUE(WaitFor([] { return TrayWindow() == nullptr; }));
+  EXPECT_TRUE(WaitFor([] { return WineTrayWindow() == nullptr; }));
 }
 
 void Click(HWND window) {
@@ -378,7 +358,7 @@ void Click(HWND window) {
 TEST_F(TrayWineTest, AClickOnTheIconReachesTheOwnerAsTheCallbackMessage) {
   ASSERT_TRUE(tray_.AddTrayIndicator(owner_.get()));
   ASSERT_TRUE(Shows(64));
-  Click(TrayIcons().at(0));
+  Click(WineTrayIcons().at(0));
   auto has = [](LPARAM m) {
     for (LPARAM l : g_callbacks) {
       if (l == m) return true;

@@ -1,5 +1,5 @@
-// Test helpers for looking at pixels: of a DIB section in memory, and of a window's client area
-// as it is on the screen.
+// Test helpers for pixels: the program's own Rgb and DIB layout (core/pixel_buffer.h), one way
+// to read a DIB section's pixels, and reading back what a DC or a window's client area shows.
 #pragma once
 
 #include <windows.h>
@@ -9,19 +9,18 @@
 #include <ostream>
 #include <vector>
 
+#include "core/pixel_buffer.h"
 #include "shell/dib_section.h"
 #include "shell/scoped_win.h"
 
-namespace netglance::testing {
+namespace netglance {
 
-struct Rgb {
-  uint8_t r, g, b;
-  bool operator==(const Rgb&) const = default;
-};
-
+// So that a failed comparison says which colour it saw.
 inline std::ostream& operator<<(std::ostream& out, const Rgb& c) {
-  return out << '(' << int{c.r} << ", " << int{c.g} << ", " << int{c.b} << ')';
+  return out << '(' << int{c.red} << ", " << int{c.green} << ", " << int{c.blue} << ')';
 }
+
+namespace testing {
 
 // What GetObject says about a DIB section; bits is null for a bitmap that is not one.
 inline DIBSECTION DescribeDib(HBITMAP bitmap) {
@@ -31,7 +30,8 @@ inline DIBSECTION DescribeDib(HBITMAP bitmap) {
 }
 
 // Reads pixel (x, y), y counted from the picture's top, straight from the section's memory, so
-// that the row order and the byte order of the stored pixels are what is checked.
+// that the row order and the byte order of the stored pixels are what is checked. 24 or 32
+// bits per pixel, bottom-up or top-down; `alpha` gets the fourth byte (255 at 24 bits).
 inline Rgb DibPixel(const DIBSECTION& dib, int x, int y, uint8_t* alpha = nullptr) {
   const BITMAP& bm = dib.dsBm;
   const int storedRow = dib.dsBmih.biHeight > 0 ? bm.bmHeight - 1 - y : y;
@@ -42,45 +42,37 @@ inline Rgb DibPixel(const DIBSECTION& dib, int x, int y, uint8_t* alpha = nullpt
   return Rgb{p[2], p[1], p[0]};
 }
 
-// A 24-bit top-down DIB section whose pixel (x, y) is colour(x, y); null on failure.
+// A 24-bit bottom-up DIB section, laid out as the program's graph images, whose pixel (x, y)
+// is colour(x, y); null on failure.
 template <typename Colour>
 HBITMAP MakeDib24(int width, int height, Colour colour) {
   uint8_t* bits = nullptr;
-  ScopedBitmap bitmap = CreateDibSection(width, height, 24, DibRows::TopDown, &bits);
+  ScopedBitmap bitmap = CreateDibSection(width, height, 24, DibRows::BottomUp, &bits);
   if (!bitmap) return nullptr;
-  const int stride = (width * 3 + 3) & ~3;
+  const PixelBuffer pixels{bits, width, height, DibStride(width)};
   for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) {
-      const Rgb c = colour(x, y);
-      uint8_t* p = bits + y * stride + x * 3;
-      p[0] = c.b;
-      p[1] = c.g;
-      p[2] = c.r;
-    }
+    for (int x = 0; x < width; ++x) pixels.Set(x, y, colour(x, y));
   }
   return bitmap.release();
 }
 
-// A picture read back from a DC: 0x00RRGGBB per pixel, top row first. Empty when it could not be
-// read.
+// A picture read back from a DC, top row first. Empty (width 0) when it could not be read.
 struct Pixels {
   int width = 0;
   int height = 0;
-  std::vector<uint32_t> rgb;
-  uint32_t at(int x, int y) const { return rgb[static_cast<size_t>(y) * width + x]; }
-  Rgb colourAt(int x, int y) const {
-    const uint32_t p = at(x, y);
-    return Rgb{static_cast<uint8_t>(p >> 16), static_cast<uint8_t>(p >> 8), static_cast<uint8_t>(p)};
-  }
+  std::vector<Rgb> rgb;
+  bool ok() const { return width > 0; }
+  Rgb at(int x, int y) const { return rgb[static_cast<size_t>(y) * width + x]; }
 };
 
-// Runs `draw` on a memory DC holding a fresh top-down 32-bit DIB of the given size, and reads
-// the result back.
+// Runs `draw` on a memory DC holding a fresh 32-bit DIB section of the given size, and reads the
+// result back with DibPixel. Bottom-up, as Wine's GetObject reports a top-down section's height
+// as positive, which would make it read upside down.
 inline Pixels DrawInto(int width, int height, const std::function<void(HDC)>& draw) {
   Pixels out;
   if (width <= 0 || height <= 0) return out;
   uint8_t* bits = nullptr;
-  ScopedBitmap target = CreateDibSection(width, height, 32, DibRows::TopDown, &bits);
+  ScopedBitmap target = CreateDibSection(width, height, 32, DibRows::BottomUp, &bits);
   ScopedMemoryDc memory(CreateCompatibleDC(nullptr));
   if (!target || !memory) return out;
   {
@@ -89,11 +81,14 @@ inline Pixels DrawInto(int width, int height, const std::function<void(HDC)>& dr
     draw(memory.get());
   }
   GdiFlush();
+  const DIBSECTION dib = DescribeDib(target.get());
+  if (dib.dsBm.bmBits == nullptr) return out;
   out.width = width;
   out.height = height;
-  const auto* p = reinterpret_cast<const uint32_t*>(bits);
-  out.rgb.assign(p, p + static_cast<size_t>(width) * height);
-  for (uint32_t& v : out.rgb) v &= 0xFFFFFF;
+  out.rgb.reserve(static_cast<size_t>(width) * height);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) out.rgb.push_back(DibPixel(dib, x, y));
+  }
   return out;
 }
 
@@ -102,6 +97,7 @@ inline Pixels DrawInto(int width, int height, const std::function<void(HDC)>& dr
 // black through their own DC; the screen has what the user sees.
 enum class CaptureSource { WindowDc, Screen };
 
+// The window's client area as it is on the screen, read with GetDC and BitBlt into a DIB.
 inline Pixels CaptureClient(HWND window, CaptureSource source = CaptureSource::WindowDc) {
   RECT client{};
   if (!GetClientRect(window, &client)) return {};
@@ -114,17 +110,5 @@ inline Pixels CaptureClient(HWND window, CaptureSource source = CaptureSource::W
   });
 }
 
-// The window's client area as it is on the screen, read with GetDC and BitBlt into a DIB.
-class ClientCapture {
- public:
-  explicit ClientCapture(HWND window) : pixels_(CaptureClient(window)) {}
-  bool ok() const { return pixels_.width > 0; }
-  int width() const { return pixels_.width; }
-  int height() const { return pixels_.height; }
-  Rgb at(int x, int y) const { return pixels_.colourAt(x, y); }
-
- private:
-  Pixels pixels_;
-};
-
-}  // namespace netglance::testing
+}  // namespace testing
+}  // namespace netglance
