@@ -11,20 +11,20 @@ using GetIfTableFn = DWORD(WINAPI*)(void* table, ULONG* size, BOOL order);
 constexpr char kLibraryName[] = "\\IPHLPAPI.DLL";
 }  // namespace
 
-Win32IpHelper::~Win32IpHelper() { Unload(); }
+void Win32IpHelper::FreeModule::operator()(void* module) const { FreeLibrary(static_cast<HMODULE>(module)); }
 
 bool Win32IpHelper::Load() {
   char path[MAX_PATH + sizeof kLibraryName];
   const UINT length = GetSystemDirectoryA(path, MAX_PATH);
   if (length == 0 || length >= MAX_PATH) return false;
   std::memcpy(path + length, kLibraryName, sizeof kLibraryName);
-  module_ = LoadLibraryA(path);
+  module_.reset(LoadLibraryA(path));
   return module_ != nullptr;
 }
 
 bool Win32IpHelper::ResolveGetIfTable() {
   if (module_ == nullptr) return false;
-  getIfTable_ = reinterpret_cast<void*>(GetProcAddress(static_cast<HMODULE>(module_), "GetIfTable"));
+  getIfTable_ = reinterpret_cast<void*>(GetProcAddress(static_cast<HMODULE>(module_.get()), "GetIfTable"));
   return getIfTable_ != nullptr;
 }
 
@@ -38,9 +38,7 @@ uint32_t Win32IpHelper::GetIfTable(uint8_t* table, uint32_t* size, bool order) {
 
 void Win32IpHelper::Unload() {
   getIfTable_ = nullptr;
-  if (module_ == nullptr) return;
-  FreeLibrary(static_cast<HMODULE>(module_));
-  module_ = nullptr;
+  module_.reset();
 }
 
 }  // namespace netglance

@@ -1,6 +1,8 @@
 // IP Helper as Windows provides it, loaded afresh for every sample.
 #pragma once
 
+#include <memory>
+
 #include "counters/interface_sampler.h"
 
 namespace netglance {
@@ -8,7 +10,6 @@ namespace netglance {
 class Win32IpHelper final : public IpHelper {
  public:
   Win32IpHelper() = default;
-  ~Win32IpHelper() override;
   Win32IpHelper(const Win32IpHelper&) = delete;
   Win32IpHelper& operator=(const Win32IpHelper&) = delete;
 
@@ -20,8 +21,15 @@ class Win32IpHelper final : public IpHelper {
   void Unload() override;
 
  private:
-  void* module_ = nullptr;          // HMODULE
-  void* getIfTable_ = nullptr;      // the function, as GetProcAddress found it
+  // Frees the library (FreeLibrary); this header stays free of windows.h.
+  struct FreeModule {
+    void operator()(void* module) const;
+  };
+
+  // The loaded library (an HMODULE), between Load and Unload; a helper that goes while one is
+  // loaded frees it on the way.
+  std::unique_ptr<void, FreeModule> module_;
+  void* getIfTable_ = nullptr;  // the function, as GetProcAddress found it
 };
 
 }  // namespace netglance
