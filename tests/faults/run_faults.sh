@@ -474,10 +474,12 @@ EOF
 row_two_copies() {
   local row=two_copies
   standins_install
-  cat >"$work/$row.script" <<EOF
-table 1/$A/100000/100000/100000000
-table 1/$A/110240/105120/100000000
-EOF
+  # The same rate on every tick: the copies start a second or so apart, and each must show its
+  # rate whichever of its ticks the look falls on.
+  local k
+  for k in $(seq 0 40); do
+    echo "table 1/$A/$((100000 + 10240 * k))/$((100000 + 5120 * k))/100000000"
+  done >"$work/$row.script"
   launch "$work/$row.first.out" "$work/$row.first.log" "$work/$row.script" --real-shell
   local first=$launched
   wine "$watch" windows 1 15000 >/dev/null || fail "the first copy shows no window"
@@ -490,7 +492,7 @@ EOF
   local w1 w2 w
   w1=$(awk 'NR == 1' <<<"$windows")
   w2=$(awk 'NR == 2' <<<"$windows")
-  # Each copy plays the script to itself: both show the rate of its second tick.
+  # Each copy plays the script to itself: both show its rate from their second tick on.
   local deadline=$((SECONDS + 10))
   while [ "$(checks_in "$work/$row.first.log")" -lt 2 ] || [ "$(checks_in "$work/$row.second.log")" -lt 2 ]; do
     [ $SECONDS -lt $deadline ] || break
