@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -15,7 +17,11 @@ using testing::kMac;
 using testing::MakeIfTable;
 using testing::Row;
 
-// Scripts IP Helper: which steps fail, the table it writes and the status it returns.
+// Scripts IP Helper: which steps fail, the table it writes and the status it returns. Like the
+// real GetIfTable it refuses a buffer too small for all its rows: 122 with the size it needs,
+// and nothing written.
+constexpr uint32_t kInsufficientBuffer = 122;  // ERROR_INSUFFICIENT_BUFFER
+
 class FakeIpHelper : public IpHelper {
  public:
   bool loads = true;
@@ -38,6 +44,13 @@ class FakeIpHelper : public IpHelper {
   uint32_t GetIfTable(uint8_t* buffer, uint32_t* size, bool order) override {
     calls.push_back(order ? "GetIfTable(sorted)" : "GetIfTable");
     sizesPassed.push_back(*size);
+    uint32_t rows = 0;
+    std::memcpy(&rows, table.data(), sizeof rows);
+    const size_t needed = kIfTableHeaderSize + size_t{rows} * kIfRowSize;
+    if (needed > *size) {
+      *size = static_cast<uint32_t>(needed);
+      return kInsufficientBuffer;
+    }
     std::memcpy(buffer, table.data(), std::min<size_t>(table.size(), *size));
     *size = 12345;  // GetIfTable may leave another size here
     return status;
@@ -159,20 +172,23 @@ TEST_F(SamplerTest, AnEmptyTableIsASampleOfZerosOverNoRows) {
 }
 
 TEST_F(SamplerTest, EveryFailureLeavesTheRecordUntouched) {
-  ip.table = MakeIfTable({{kMac, 10, 20, 30}});
   struct Case {
     const char* what;
     bool loads, resolves;
     uint32_t status;
+    size_t rows;
     std::vector<std::string> calls;
   };
   const std::vector<Case> cases = {
-      {"no library", false, true, 0, {"Load"}},
-      {"no GetIfTable", true, false, 0, {"Load", "Resolve", "Unload"}},
-      {"more than 513 interfaces", true, true, 122, {"Load", "Resolve", "GetIfTable", "Unload"}},
-      {"any other error", true, true, 1, {"Load", "Resolve", "GetIfTable", "Unload"}},
+      {"no library", false, true, 0, 1, {"Load"}},
+      {"no GetIfTable", true, false, 0, 1, {"Load", "Resolve", "Unload"}},
+      // The fake refuses the 514-row table by itself, as the real function does.
+      {"more than 513 interfaces", true, true, 0, 514, {"Load", "Resolve", "GetIfTable", "Unload"}},
+      {"any other error", true, true, 1, 1, {"Load", "Resolve", "GetIfTable", "Unload"}},
   };
   for (const Case& c : cases) {
+    ip.table = MakeIfTable(std::vector<Row>(c.rows, Row{kMac, 10, 20, 30}),
+                           kIfTableHeaderSize + std::max<size_t>(c.rows, kIfTableMaxRows) * kIfRowSize);
     ip.calls.clear();
     ip.loads = c.loads;
     ip.hasGetIfTable = c.resolves;
