@@ -253,7 +253,7 @@ TEST(BackgroundPainter, AnEraseAfterReleasePaintsAgain) {
   }
 }
 
-TEST(BackgroundPainter, ReleaseGivesTheMemoryDcBackSoThatEveryRunCanStillPaint) {
+TEST(BackgroundPainter, SlowLoopReleaseGivesTheMemoryDcBackSoThatEveryRunCanStillPaint) {
   // The process's graphics handles run out after some 65,000 objects: if a release left its
   // memory DC behind, erases this many releases later would find no DC to draw from.
   constexpr int kRounds = 70000;

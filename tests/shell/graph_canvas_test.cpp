@@ -99,7 +99,7 @@ TEST(Win32GraphCanvas, OwnsWhatItMakesUntilReleasedAndDeletesWhatIsLeftWhenItGoe
   EXPECT_EQ(GetObjectType(left), 0u) << "deleted with the canvas";
 }
 
-TEST(Win32GraphCanvas, SeventyThousandTicksLeakNothingAndStillDrawTheRightGraph) {
+TEST(Win32GraphCanvas, SlowLoopSeventyThousandTicksLeakNothingAndStillDrawTheRightGraph) {
   ViewHost host;
   ASSERT_NE(host.view(), nullptr);
   Win32GraphCanvas canvas;

@@ -239,7 +239,7 @@ TEST(LoadPngFromMemory, AChangedByteAnywhereInTheImageDataGivesNull) {
   }
 }
 
-TEST(LoadPngFromMemory, FailedDecodesLeakNoBitmap) {
+TEST(LoadPngFromMemory, SlowLoopFailedDecodesLeakNoBitmap) {
   // Cut in the middle of the image data: the bitmap section exists by then, and the failure
   // must delete it. Wine hands a process about 65,000 GDI objects, so a leak of one per failed
   // decode would make the last decodes and the final bitmap fail.

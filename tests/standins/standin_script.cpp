@@ -58,6 +58,11 @@ bool ParseRow(const std::string& text, ScriptRow& row) {
 
 bool ParseStep(const std::vector<std::string>& words, ScriptStep& step, std::string& why) {
   const std::string& verb = words[0];
+  // "delay <ms> <step>": the same step, answered that much later.
+  if (verb == "delay" && words.size() >= 3 && ParseNumber(words[1], step.delayMs)) {
+    const std::vector<std::string> rest(words.begin() + 2, words.end());
+    return rest[0] != "delay" && rest[0] != "offline" && ParseStep(rest, step, why);
+  }
   if (verb == "offline" && words.size() == 1) {
     step.kind = ScriptStep::Kind::Offline;
     return true;

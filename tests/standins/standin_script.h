@@ -24,6 +24,7 @@ struct ScriptStep {
   Kind kind = Kind::Table;
   uint32_t error = 0;           // Kind::Error: what GetIfTable returns
   std::vector<ScriptRow> rows;  // Kind::Table: what it writes, in this order
+  uint32_t delayMs = 0;         // how long the GetIfTable of this step takes before it answers
   int line = 0;                 // line of the script file, for the log
 };
 

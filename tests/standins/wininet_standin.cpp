@@ -2,6 +2,9 @@
 // NETGLANCE_STANDIN_SCRIPT, and NetglanceStandinGetIfTable gives the stand-in IPHLPAPI.DLL the
 // table of the same step. The script and its cursor live here because this DLL stays loaded for
 // the whole process, while the program loads and frees IP Helper on every sample.
+//
+// The connection check is the first thing each tick of the program does, which makes it the
+// place where a test can hold the program between two ticks (NETGLANCE_STANDIN_GATE, below).
 #include <windows.h>
 #include <iphlpapi.h>
 
@@ -89,6 +92,44 @@ DWORD AnswerGetIfTable(const ScriptStep& step, MIB_IFTABLE* table, ULONG* size, 
   return NO_ERROR;
 }
 
+// The gate, when NETGLANCE_STANDIN_GATE names one: every connection check, once logged, counts
+// itself on the semaphore "<name>.arrived" and then waits for one count of "<name>.open". A test
+// that waits on the first and releases the second knows which tick the program is at, and looks
+// at the window while the tick before is over and the next has changed nothing yet.
+class Gate {
+ public:
+  Gate() {
+    char name[200];
+    const DWORD length = GetEnvironmentVariableA("NETGLANCE_STANDIN_GATE", name, sizeof name - 16);
+    if (length == 0 || length >= sizeof name - 16) return;
+    arrived_ = CreateSemaphoreA(nullptr, 0, kMostCounts, (std::string(name) + ".arrived").c_str());
+    open_ = CreateSemaphoreA(nullptr, 0, kMostCounts, (std::string(name) + ".open").c_str());
+  }
+  bool named() const { return arrived_ != nullptr && open_ != nullptr; }
+
+  // Before the line is logged: a thread that is about to be held would keep its last paint to
+  // itself, as Wine puts a window's drawing on the screen when its thread waits for messages.
+  // A wait for no message at all does that and returns at once (on Windows it only returns).
+  static void ShowWhatWasDrawn() { MsgWaitForMultipleObjects(0, nullptr, FALSE, 0, 0); }
+
+  void Pass() {
+    ReleaseSemaphore(arrived_, 1, nullptr);
+    // Bounded, so that a program whose test went away ends its tick in the end; the log says so.
+    if (WaitForSingleObject(open_, kHeldAtMostMs) != WAIT_OBJECT_0) Log("gate timeout");
+  }
+
+ private:
+  static constexpr LONG kMostCounts = 0x7FFFFFFF;
+  static constexpr DWORD kHeldAtMostMs = 60000;
+  HANDLE arrived_ = nullptr;
+  HANDLE open_ = nullptr;
+};
+
+Gate& TheGate() {
+  static Gate* gate = new Gate;  // never freed: the process ends with it
+  return *gate;
+}
+
 }  // namespace
 }  // namespace netglance::standin
 
@@ -99,7 +140,10 @@ extern "C" BOOL WINAPI InternetGetConnectedState(DWORD* flags, DWORD /*reserved*
   const ScriptStep& step = Cursor().Next(number);
   const bool online = step.kind != ScriptStep::Kind::Offline;
   if (flags != nullptr) *flags = online ? kConnectionLan : 0;
+  Gate& gate = TheGate();
+  if (gate.named()) Gate::ShowWhatWasDrawn();
   Log("online %d step=%d", online ? 1 : 0, number);
+  if (gate.named()) gate.Pass();
   return online ? TRUE : FALSE;
 }
 
@@ -108,6 +152,7 @@ extern "C" DWORD WINAPI NetglanceStandinGetIfTable(MIB_IFTABLE* table, ULONG* si
   int number = 0;
   const ScriptStep& step = Cursor().Current(number);
   const ULONG sizeIn = size != nullptr ? *size : 0;
+  if (step.delayMs > 0) Sleep(step.delayMs);
   const DWORD status = AnswerGetIfTable(step, table, size, order);
   Log("getiftable step=%d rows=%u status=%lu size=%lu", number,
       status == NO_ERROR ? static_cast<unsigned>(step.rows.size()) : 0u, status, sizeIn);

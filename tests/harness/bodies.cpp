@@ -1,0 +1,97 @@
+#include "bodies.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <sstream>
+
+#include "build_tree.h"
+#include "dll_overrides.h"
+#include "run.h"
+#include "text.h"
+
+namespace netglance::harness {
+namespace {
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+}  // namespace
+
+void StandinsAnswerLikeWine(const Row& row) {
+  StandinDlls dlls(row);
+  ASSERT_TRUE(dlls.ok()) << dlls.why();
+  const std::wstring exe = BuildPath("tests/faults/standin_answers.exe");
+  const std::wstring log = FreshWorkDirectory(row.name) + L"\\standins.log";
+  // Its standard output only: what it says of the connection is each implementation's own.
+  ClearDllOverrides(L"standin_answers.exe");
+  const Ended wine = RunToEnd(L"\"" + exe + L"\"", {}, kProgramTimeoutMs, false);
+  Ended standins;
+  {
+    DllOverrides overrides(L"standin_answers.exe", {{L"iphlpapi", L"native"}, {L"wininet", L"native"}, {L"shell32", L"native"}});
+    ASSERT_TRUE(overrides.ok());
+    standins = RunToEnd(L"\"" + exe + L"\"", {{"NETGLANCE_STANDIN_LOG", Utf8FromWide(log)}}, kProgramTimeoutMs, false);
+  }
+  ASSERT_TRUE(wine.ended && wine.exitCode == 0) << "standin_answers over Wine's DLLs: " << wine.output;
+  ASSERT_TRUE(standins.ended && standins.exitCode == 0) << "standin_answers over the stand-ins: " << standins.output;
+  const std::vector<std::string> fromWine = Lines(wine.output), fromStandins = Lines(standins.output);
+  int duplicateRefused = 0, notifies = 0;
+  for (const std::string& line : fromWine) {
+    duplicateRefused += line.find("add again (duplicate)") != std::string::npos && line.size() >= 4 &&
+                        line.compare(line.size() - 4, 4, "-> 0") == 0;
+    notifies += line.rfind("notify", 0) == 0;
+  }
+  EXPECT_EQ(duplicateRefused, 1) << "Wine's own shell was not the one asked:\n" << wine.output;
+  const StandinLog asked = StandinLog::Read(log);
+  EXPECT_EQ(asked.Count("notify "), notifies) << "the stand-in shell was not the one asked";
+  EXPECT_EQ(asked.Count("getiftable "), 4) << "the stand-in IP Helper was not the one asked";
+  EXPECT_GT(fromWine.size(), 10u);
+  for (size_t i = 0; i < std::max(fromWine.size(), fromStandins.size()); ++i) {
+    const std::string a = i < fromWine.size() ? fromWine[i] : "(nothing)";
+    const std::string b = i < fromStandins.size() ? fromStandins[i] : "(nothing)";
+    EXPECT_EQ(b, a) << "answer " << i + 1 << ": the stand-ins answer otherwise than Wine's own DLLs";
+  }
+}
+
+void TwoCopies(const Row& row) {
+  ASSERT_TRUE(WaitForTrayIcons(0, kProgramTimeoutMs)) << "an icon of an earlier program is still shown";
+  StandinDlls dlls(row);
+  ASSERT_TRUE(dlls.ok()) << dlls.why();
+  // Each copy plays the same script to itself: a steady 10 KB/s in, 5 KB/s out.
+  Row each = row;
+  each.body = nullptr;
+  for (int k = 0; k < 3; ++k) {
+    each.ticks.push_back({"table 1/02-00-00-00-00-0a/" + std::to_string(100000 + 10240 * k) + "/" +
+                          std::to_string(100000 + 5120 * k) + "/100000000"});
+  }
+  Run first(each, "two_copies.first"), second(each, "two_copies.second");
+  ASSERT_TRUE(first.Start());
+  ASSERT_TRUE(second.Start());
+  EXPECT_NE(first.window(), second.window());
+  EXPECT_TRUE(WaitForTrayIcons(2, kProgramTimeoutMs)) << "icons in the notification area: " << TrayIcons().size();
+  for (int tick = 1; tick <= 2; ++tick) {
+    ASSERT_TRUE(first.Release());
+    ASSERT_TRUE(second.Release());
+  }
+  for (Run* copy : {&first, &second}) {
+    EXPECT_EQ(Readable1251(copy->last().label), Readable1251(Status("100000.00", "10.00", "5.00")))
+        << "each window shows its own rate";
+  }
+  ASSERT_TRUE(first.Close(Ending::WmClose));
+  EXPECT_EQ(first.exitCode().value_or(1), 0u) << "the closed copy's exit code";
+  EXPECT_TRUE(second.program().running()) << "closing one copy ended the other";
+  second.LetRun();
+  DWORD_PTR answer = 0;
+  EXPECT_NE(SendMessageTimeoutW(second.window(), WM_NULL, 0, 0, SMTO_ABORTIFHUNG, kProgramTimeoutMs, &answer), 0)
+      << "the other copy's window does not answer";
+  EXPECT_TRUE(WaitForTrayIcons(1, kProgramTimeoutMs)) << "the other copy's icon: " << TrayIcons().size() << " icons";
+  ASSERT_TRUE(second.Close(Ending::WmClose));
+  EXPECT_EQ(second.exitCode().value_or(1), 0u);
+  EXPECT_TRUE(WaitForTrayIcons(0, kProgramTimeoutMs)) << "an icon was left in the notification area";
+}
+
+}  // namespace netglance::harness

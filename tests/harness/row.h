@@ -1,0 +1,113 @@
+// A row of the process-level table: one real run of netglance.exe under Wine, written as the
+// script the stand-ins play to it, tick by tick, with what each tick must show written beside
+// the step that causes it. The runner (run.h) starts the program, holds it at the gate before
+// every tick, looks, acts, closes it and judges the rest from the stand-ins' log.
+#pragma once
+
+#include <windows.h>
+
+#include <functional>
+#include <initializer_list>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "look.h"
+#include "process.h"
+
+namespace netglance::harness {
+
+class Run;
+
+// What stands in for the system's DLLs (tests/standins): each one only for netglance.exe.
+enum class IpHelper {
+  Scripted,           // GetIfTable answers the row's script
+  Missing,            // no IPHLPAPI.DLL in the system directory
+  WithoutGetIfTable,  // one that loads but has no GetIfTable
+  Refusing,           // one whose initialisation fails
+  Wines,              // Wine's own: the machine's real interfaces
+};
+enum class Netshell { Test, UpTo60, Missing };  // tests/support/netshell, one without 61..64, none
+enum class Shell {
+  Recording,  // the stand-in shell32: answers as a shell does, logs every request, shows nothing
+  Wines,      // Wine's own, with its notification area on the screen
+};
+enum class WinInet {
+  Scripted,  // answers the row's script, and holds every tick at the gate
+  Wines,     // Wine's own: no script, no gate, no log; the row can have no ticks
+};
+
+// What the graph shows: the heights of its newest columns, newest (leftmost) first; every older
+// column must be empty. kNoGraph: no bar was ever recorded, and the picture shows through.
+struct Graph {
+  std::vector<int> newest;
+  bool background = false;
+  bool olderUnchecked = false;  // the columns after `newest` are not judged
+};
+inline const Graph kNoGraph{{}, true};
+inline Graph Bars(std::initializer_list<int> newest) { return Graph{newest}; }
+
+// The status line as the program writes it: "<speed> Кбит/с    Вх=<in> Кб/c    Исх=<out> Кб/c",
+// in Windows-1251 bytes (the "c" of "Кб/c" is a Latin c), from the three numbers as shown.
+std::string Status(const char* speed, const char* in, const char* out);
+// "0 Кбит/сек": the label until the first rate.
+inline const std::string kStartUpText = "0 \xCA\xE1\xE8\xF2/\xF1\xE5\xEA";
+
+// Something the harness does (or checks) while the program is held after a tick, before it may
+// run the next one. Whatever it posts to the program is therefore taken after the next tick.
+struct Action {
+  std::string what;
+  std::function<void(Run&)> act;
+};
+
+struct Tick {
+  std::string step = {};                  // the script step this tick's connection check takes
+  std::optional<std::string> label = {};  // the label once the tick is over
+  std::optional<Graph> graph = {};
+  std::optional<TrayPicture> tray = {};   // the icon in Wine's notification area (Shell::Wines)
+  std::vector<Action> then = {};
+};
+
+// A file of the build tree put beside the exe and into its current directory under another
+// name, where a DLL of that name could be picked up from (the load order is then native first
+// for that name, as Windows has it for a DLL that is not a known one).
+struct Planted {
+  const char* file;  // relative to the build tree
+  const char* as;    // e.g. "IPHLPAPI.DLL"
+};
+
+// How the run ends.
+enum class Ending {
+  WmClose,  // WM_CLOSE posted from another process, as the close button does
+  AltF4,    // Alt+F4 typed into the focused window (real key presses through the X server)
+};
+
+// The run ends after the last tick listed: the program is closed while it is held before the
+// next, whose connection check is answered "offline", so that it does nothing before it closes.
+struct Row {
+  const char* name = nullptr;
+  std::vector<Tick> ticks = {};  // tick 1, 2, ... (the start-up look comes before tick 1)
+  IpHelper ipHelper = IpHelper::Scripted;
+  Netshell netshell = Netshell::Test;
+  Shell shell = Shell::Recording;
+  WinInet winInet = WinInet::Scripted;
+  Environment environment = {};  // more variables for the program
+  // With planted files the program runs as a copy of netglance.exe in a directory of the row's
+  // own, from another current directory, with the files in both.
+  std::vector<Planted> planted = {};
+  // The start-up look: the label reads kStartUpText and no graph shows, always; and this.
+  bool windowAsDesigned = false;      // title, size, place, styles, controls, the focus
+  std::optional<TrayPicture> startUpTray = {};
+  std::vector<Action> whileFree = {};  // once the gate is open for good, before the ending
+  Ending ending = Ending::WmClose;
+  // The recording shell's requests over the whole run (StandinLog::Requests), in order.
+  std::optional<std::string> requests = {};
+  std::function<void(Run&)> judge = nullptr;  // what the table cannot say, once the program ended
+  bool slow = false;  // minutes rather than seconds: ctest's label "slow"
+  std::function<void(const Row&)> body = nullptr;  // a row that is not one run of this kind
+};
+
+// The table (rows.cpp).
+const std::vector<Row>& ProgramRows();
+
+}  // namespace netglance::harness

@@ -1,0 +1,334 @@
+#include "run.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "build_tree.h"
+#include "system_dlls.h"
+#include "text.h"
+#include "window_checks.h"
+
+namespace netglance::harness {
+namespace {
+
+constexpr DWORD kTrayTimeoutMs = 10000;
+
+std::wstring Standin(const char* file) { return BuildPath(std::string("tests/standins/") + file); }
+
+bool Replace(SystemDll dll, const std::wstring& file, std::string& why) {
+  return ReplaceSystemDll(dll, file, why);
+}
+
+std::string Columns(const std::vector<int>& bars, size_t count) {
+  std::string out;
+  for (size_t i = 0; i < count && i < bars.size(); ++i) out += (i ? "," : "") + std::to_string(bars[i]);
+  return out;
+}
+
+}  // namespace
+
+void ExpectGraph(const Look& look, const Graph& graph, const std::string& when) {
+  if (graph.background) {
+    EXPECT_TRUE(look.graphIsBackground) << when << ": the graph should show no bar yet (the picture through "
+                                        << "it), but its newest columns read " << Columns(look.bars, 8);
+    return;
+  }
+  ASSERT_EQ(look.bars.size(), static_cast<size_t>(kGraphColumns)) << when << ": no capture of the graph";
+  EXPECT_FALSE(look.graphIsBackground) << when << ": no graph image, only the picture shows";
+  std::vector<int> expected = graph.newest;
+  const size_t judged = graph.olderUnchecked ? expected.size() : look.bars.size();
+  expected.resize(judged, 0);
+  const std::vector<int> shown(look.bars.begin(), look.bars.begin() + judged);
+  if (shown != expected) {
+    size_t first = 0;
+    while (shown[first] == expected[first]) ++first;
+    ADD_FAILURE() << when << ": graph columns from the newest: " << Columns(shown, std::max<size_t>(8, first + 1))
+                  << ", expected " << Columns(expected, std::max<size_t>(8, first + 1)) << " (first difference at "
+                  << "column " << first << "; -1 is a column that is no bar on black)";
+  }
+}
+
+namespace {
+
+void ExpectTick(Run& run, const Tick& tick, int number) {
+  const std::string when = "tick " + std::to_string(number) + " (" + tick.step + ")";
+  const Look& look = run.last();
+  SaveBitmap(look.client, run.directory() + L"\\tick-" + std::to_wstring(number) + L".bmp");
+  if (tick.label) {
+    EXPECT_EQ(Readable1251(look.label), Readable1251(*tick.label)) << when << ": the label";
+  }
+  if (tick.graph) ExpectGraph(look, *tick.graph, when);
+  if (tick.tray) {
+    EXPECT_STREQ(NameOf(WaitForTrayPicture(*tick.tray, kTrayTimeoutMs)), NameOf(*tick.tray))
+        << when << ": the icon in the notification area";
+  }
+}
+
+// What every run with the recording shell must show: never more than one icon held, and once an
+// add was accepted, exactly one remove, accepted, as the last request.
+void ExpectShellInvariants(const StandinLog& log) {
+  EXPECT_LE(log.MostIconsHeld(), 1) << "the shell held more than one icon of the program";
+  const std::vector<std::string> requests = log.Requests();
+  bool added = false;
+  int removes = 0;
+  for (const std::string& request : requests) {
+    added |= request.rfind("add:", 0) == 0 && request.back() == '1';
+    removes += request.rfind("delete:", 0) == 0;
+  }
+  if (!added) return;
+  EXPECT_EQ(removes, 1) << "remove requests in: " << Joined(requests);
+  EXPECT_EQ(requests.back(), "delete:none:1") << "the last request is not the accepted remove";
+}
+
+}  // namespace
+
+std::string Status(const char* speed, const char* in, const char* out) {
+  return std::string(speed) + " \xCA\xE1\xE8\xF2/\xF1    \xC2\xF5=" + in + " \xCA\xE1/c    \xC8\xF1\xF5=" + out +
+         " \xCA\xE1/c";
+}
+
+StandinDlls::StandinDlls(const Row& row) {
+  std::vector<std::pair<std::wstring, std::wstring>> overrides;
+  bool ok = true;
+  if (row.winInet == WinInet::Scripted) {
+    ok = ok && Replace(SystemDll::WinInet, Standin("wininet_standin.dll"), why_);
+    overrides.push_back({L"wininet", L"native"});
+  }
+  if (row.ipHelper != IpHelper::Wines) {
+    const wchar_t* none = L"";
+    const std::wstring file = row.ipHelper == IpHelper::Scripted          ? Standin("iphlpapi_standin.dll")
+                              : row.ipHelper == IpHelper::WithoutGetIfTable ? Standin("iphlpapi_no_getiftable.dll")
+                              : row.ipHelper == IpHelper::Refusing          ? Standin("iphlpapi_refusing.dll")
+                                                                            : none;
+    ok = ok && Replace(SystemDll::IpHelper, file, why_);
+    overrides.push_back({L"iphlpapi", L"native"});
+  }
+  if (row.shell == Shell::Recording) {
+    ok = ok && Replace(SystemDll::Shell, Standin("shell32_standin.dll"), why_);
+    overrides.push_back({L"shell32", L"native"});
+  }
+  if (row.netshell == Netshell::UpTo60) ok = ok && Replace(SystemDll::Netshell, Standin("netshell_upto60.dll"), why_);
+  if (row.netshell == Netshell::Missing) ok = ok && Replace(SystemDll::Netshell, L"", why_);
+  // A planted DLL is preferred to a builtin one wherever the loader looks for it, as on Windows.
+  for (const Planted& file : row.planted) {
+    std::wstring dll = WideFromUtf8(file.as);
+    for (wchar_t& c : dll) c = static_cast<wchar_t>(towlower(c));
+    if (dll.size() > 4 && dll.substr(dll.size() - 4) == L".dll") dll.resize(dll.size() - 4);
+    bool named = false;
+    for (const auto& [name, order] : overrides) named |= name == dll;
+    if (!named) overrides.push_back({dll, L"native,builtin"});
+  }
+  if (ok && !overrides.empty()) {
+    overrides_ = std::make_unique<DllOverrides>(L"netglance.exe", overrides);
+    if (!overrides_->ok()) why_ = "the DLL overrides for netglance.exe could not be set";
+  }
+}
+
+StandinDlls::~StandinDlls() {
+  overrides_.reset();
+  std::string why;
+  if (!PutBackSessionDlls(why)) ADD_FAILURE() << "the session's DLLs were not put back: " << why;
+}
+
+Run::Run(const Row& row, const std::string& name) : row_(row), name_(name) {}
+
+Run::~Run() {
+  // A program that is still there is ended with its run: the next must start alone.
+  gate_.Open();
+  program_.Kill();
+}
+
+bool Run::Start() {
+  directory_ = FreshWorkDirectory(name_);
+  scriptPath_ = directory_ + L"\\script.txt";
+  logPath_ = directory_ + L"\\standins.log";
+  std::string script;
+  for (const Tick& tick : row_.ticks) script += tick.step + "\n";
+  // The tick the ending holds: nothing of it shows, and the close comes right after it.
+  script += "offline\n";
+  if (!WriteWholeFile(scriptPath_, script)) {
+    ADD_FAILURE() << "cannot write " << Utf8FromWide(scriptPath_);
+    return false;
+  }
+  Environment environment = row_.environment;
+  if (gated()) {
+    environment["NETGLANCE_STANDIN_SCRIPT"] = Utf8FromWide(scriptPath_);
+    environment["NETGLANCE_STANDIN_GATE"] = gate_.name();
+  }
+  environment["NETGLANCE_STANDIN_LOG"] = Utf8FromWide(logPath_);
+  std::wstring exe = BuildPath("netglance.exe");
+  std::wstring current = directory_;
+  if (!row_.planted.empty()) {
+    const std::wstring beside = directory_ + L"\\program";
+    current = directory_ + L"\\current";
+    CreateDirectoryW(beside.c_str(), nullptr);
+    CreateDirectoryW(current.c_str(), nullptr);
+    bool copied = CopyFileW(exe.c_str(), (beside + L"\\netglance.exe").c_str(), FALSE) != 0;
+    for (const Planted& file : row_.planted) {
+      for (const std::wstring& there : {beside, current}) {
+        copied &= CopyFileW(BuildPath(file.file).c_str(), (there + L"\\" + WideFromUtf8(file.as)).c_str(), FALSE) != 0;
+      }
+    }
+    if (!copied) {
+      ADD_FAILURE() << "the planted files could not be put in " << Utf8FromWide(directory_);
+      return false;
+    }
+    exe = beside + L"\\netglance.exe";
+  }
+  program_ = Process::Start(L"\"" + exe + L"\"", environment, current);
+  if (!program_.started()) {
+    ADD_FAILURE() << "netglance.exe could not be started (error " << GetLastError() << ")";
+    return false;
+  }
+  if (gated()) {
+    // Start-up shows the window before the timer's first tick, and paints it before then too:
+    // painting comes before timer messages.
+    if (!WaitForCheck(1)) return false;
+    window_ = FindMainWindow(program_.id());
+  } else {
+    const DWORD start = GetTickCount();
+    while ((window_ = FindMainWindow(program_.id())) == nullptr && program_.running() &&
+           GetTickCount() - start < kProgramTimeoutMs) {
+      Sleep(20);
+    }
+  }
+  if (window_ == nullptr) {
+    ADD_FAILURE() << "netglance.exe shows no main window" << (program_.running() ? "" : " and has ended") << LogTail();
+    return false;
+  }
+  looks_.push_back(LookAt(window_));
+  return true;
+}
+
+bool Run::WaitForCheck(int check) {
+  switch (gate_.WaitForCheck(check, program_.handle(), kProgramTimeoutMs)) {
+    case TickGate::Wait::Arrived:
+      return true;
+    case TickGate::Wait::Ended:
+      ADD_FAILURE() << "netglance.exe ended (exit code " << program_.WaitForExit(0).value_or(0) << ") before tick "
+                    << check << LogTail();
+      return false;
+    case TickGate::Wait::TimedOut:
+      break;
+  }
+  ADD_FAILURE() << "tick " << check << " did not begin within " << kProgramTimeoutMs / 1000 << " s of tick "
+                << gate_.checks() << LogTail();
+  return false;
+}
+
+bool Run::Release(bool look) {
+  gate_.Release();
+  if (!WaitForCheck(gate_.checks() + 1)) return false;
+  if (look) looks_.push_back(LookAt(window_));
+  return true;
+}
+
+const Look& Run::LookNow() {
+  looks_.push_back(LookAt(window_));
+  return looks_.back();
+}
+
+bool Run::Close(Ending ending) {
+  gate_.Open();
+  const DWORD start = GetTickCount();
+  if (ending == Ending::WmClose) {
+    EXPECT_NE(PostMessageW(window_, WM_CLOSE, 0, 0), 0) << "WM_CLOSE could not be posted";
+  } else {
+    // Real key presses (XTEST) go to the window with the keyboard focus: it must be the program's.
+    EXPECT_EQ(GetForegroundWindow(), window_) << "the main window does not have the focus for Alt+F4";
+    EXPECT_EQ(RunLinux("xdotool key alt+F4", kProgramTimeoutMs), 0) << "xdotool did not type Alt+F4";
+  }
+  exitCode_ = program_.WaitForExit(kProgramTimeoutMs);
+  closingMs_ = GetTickCount() - start;
+  if (!exitCode_) {
+    ADD_FAILURE() << "netglance.exe still runs " << kProgramTimeoutMs / 1000 << " s after it was asked to close";
+    return false;
+  }
+  return true;
+}
+
+std::string Run::LogTail() const {
+  const StandinLog log = Log();
+  const std::vector<std::string>& lines = log.lines();
+  std::ostringstream out;
+  out << "\nlast lines of the stand-ins' log:";
+  for (size_t i = lines.size() > 8 ? lines.size() - 8 : 0; i < lines.size(); ++i) out << "\n  " << lines[i];
+  return out.str();
+}
+
+bool WaitForTrayIcons(size_t count, DWORD timeoutMs) {
+  const DWORD start = GetTickCount();
+  while (TrayIcons().size() != count) {
+    if (GetTickCount() - start >= timeoutMs) return false;
+    Sleep(20);
+  }
+  return true;
+}
+
+TrayPicture WaitForTrayPicture(TrayPicture picture, DWORD timeoutMs) {
+  // The notification area paints on its own time, after the program's request came back.
+  const DWORD start = GetTickCount();
+  TrayPicture seen = TrayPicture::Other;
+  for (;;) {
+    const std::vector<HWND> icons = TrayIcons();
+    if (icons.size() == 1 && (seen = PictureOf(icons.front())) == picture) return seen;
+    if (GetTickCount() - start >= timeoutMs) return icons.size() == 1 ? seen : TrayPicture::Other;
+    Sleep(20);
+  }
+}
+
+void RunRow(const Row& row) {
+  if (row.shell == Shell::Wines) {
+    ASSERT_TRUE(WaitForTrayIcons(0, kTrayTimeoutMs)) << "an icon of an earlier program is still in the notification area";
+  }
+  ASSERT_FALSE(AnyProcessNamed(L"netglance.exe")) << "a netglance.exe already runs in this prefix";
+  StandinDlls dlls(row);
+  ASSERT_TRUE(dlls.ok()) << dlls.why();
+  Run run(row, row.name);
+  if (!run.Start()) return;
+
+  const Look& startUp = run.last();
+  SaveBitmap(startUp.client, run.directory() + L"\\start-up.bmp");
+  if (run.gated()) {
+    EXPECT_EQ(Readable1251(startUp.label), Readable1251(kStartUpText)) << "the start-up label";
+    ExpectGraph(startUp, kNoGraph, "at start-up");
+  }
+  if (row.windowAsDesigned) ExpectWindowAsDesigned(run.window(), startUp);
+  if (row.startUpTray) {
+    EXPECT_STREQ(NameOf(WaitForTrayPicture(*row.startUpTray, kTrayTimeoutMs)), NameOf(*row.startUpTray))
+        << "the icon in the notification area at start-up";
+  }
+  for (size_t i = 0; i < row.ticks.size(); ++i) {
+    if (!run.Release()) return;
+    ExpectTick(run, row.ticks[i], static_cast<int>(i) + 1);
+    for (const Action& action : row.ticks[i].then) {
+      SCOPED_TRACE("after tick " + std::to_string(i + 1) + ": " + action.what);
+      action.act(run);
+    }
+  }
+  run.LetRun();
+  for (const Action& action : row.whileFree) {
+    SCOPED_TRACE(action.what);
+    action.act(run);
+  }
+  if (!run.Close(row.ending)) return;
+  EXPECT_EQ(run.exitCode().value_or(0), 0u) << "the exit code";
+  if (row.shell == Shell::Wines) {
+    EXPECT_TRUE(WaitForTrayIcons(0, kTrayTimeoutMs)) << "an icon was left in the notification area";
+  }
+  EXPECT_FALSE(AnyProcessNamed(L"netglance.exe") || AnyProcessNamed(L"winedbg.exe"))
+      << "a netglance.exe or winedbg is left in the prefix";
+  const StandinLog log = run.Log();
+  // A script line the stand-ins could not read would make the row test something else.
+  EXPECT_EQ(Joined(log.ScriptErrors()), "") << "the row's script";
+  if (row.shell == Shell::Recording) {
+    ExpectShellInvariants(log);
+    if (row.requests) {
+      EXPECT_EQ(Joined(log.Requests()), *row.requests) << "the shell's requests over the run";
+    }
+  }
+  if (row.judge) row.judge(run);
+}
+
+}  // namespace netglance::harness
