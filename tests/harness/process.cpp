@@ -133,25 +133,33 @@ Ended RunToEnd(const std::wstring& commandLine, const Environment& environment, 
   return ended;
 }
 
-std::optional<int> RunLinux(const std::string& command, DWORD timeoutMs) {
+LinuxCommand::LinuxCommand(const std::string& command) {
   static LONG runs = 0;
   const std::string status = EnvironmentValue("NETGLANCE_WIN32_BUILD") + "/tests/harness/linux-" +
                              std::to_string(GetCurrentProcessId()) + "-" + std::to_string(InterlockedIncrement(&runs));
-  const std::wstring statusPath = WindowsPath(status);
-  DeleteFileW(statusPath.c_str());
+  status_ = WindowsPath(status);
+  DeleteFileW(status_.c_str());
   // Written beside and then moved, so that the file is there only once it holds the status.
   const std::string line = "/bin/sh -c \"" + command + "; echo $? >" + status + ".part; mv " + status + ".part " +
                            status + "\"";
   Process::Start(WideFromUtf8(line));
-  const DWORD start = GetTickCount();
-  while (GetFileAttributesW(statusPath.c_str()) == INVALID_FILE_ATTRIBUTES) {
-    if (GetTickCount() - start >= timeoutMs) return std::nullopt;
-    Sleep(10);
-  }
-  const int code = std::atoi(ReadWholeFile(statusPath).c_str());
-  DeleteFileW(statusPath.c_str());
-  return code;
 }
+
+LinuxCommand::~LinuxCommand() { DeleteFileW(status_.c_str()); }
+
+std::optional<int> LinuxCommand::Ended() const {
+  if (GetFileAttributesW(status_.c_str()) == INVALID_FILE_ATTRIBUTES) return std::nullopt;
+  return std::atoi(ReadWholeFile(status_).c_str());
+}
+
+std::optional<int> LinuxCommand::Wait(DWORD timeoutMs) const {
+  const DWORD start = GetTickCount();
+  std::optional<int> status;
+  while (!(status = Ended()) && GetTickCount() - start < timeoutMs) Sleep(10);
+  return status;
+}
+
+std::optional<int> RunLinux(const std::string& command, DWORD timeoutMs) { return LinuxCommand(command).Wait(timeoutMs); }
 
 bool AnyProcessNamed(const wchar_t* image) {
   HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);

@@ -52,9 +52,25 @@ struct Ended {
 Ended RunToEnd(const std::wstring& commandLine, const Environment& environment, DWORD timeoutMs,
                bool withErrors = true);
 
-// Runs a Linux command line through /bin/sh (xdotool, which speaks to the X server itself) and
-// gives its exit status, or nothing when it did not end within `timeoutMs`. Wine gives no
-// process handle for a Linux program, so its end is seen by the status file it writes last.
+// A Linux command line run through /bin/sh (xdotool, which speaks to the X server itself; the
+// live test's traffic). Wine gives no process handle for a Linux program, so its end is seen by
+// the status file it writes last.
+class LinuxCommand {
+ public:
+  explicit LinuxCommand(const std::string& command);
+  ~LinuxCommand();
+  LinuxCommand(const LinuxCommand&) = delete;
+  LinuxCommand& operator=(const LinuxCommand&) = delete;
+  // Its exit status once it has ended.
+  std::optional<int> Ended() const;
+  // Waits for its end; nothing when it did not end within `timeoutMs`.
+  std::optional<int> Wait(DWORD timeoutMs) const;
+
+ private:
+  std::wstring status_;
+};
+
+// Runs one to its end: its exit status, or nothing when it did not end within `timeoutMs`.
 std::optional<int> RunLinux(const std::string& command, DWORD timeoutMs);
 
 // Whether any process of the prefix has this image name (netglance.exe, winedbg.exe).

@@ -218,10 +218,18 @@ bool Run::WaitForCheck(int check) {
 }
 
 bool Run::Release(bool look) {
-  gate_.Release();
-  if (!WaitForCheck(gate_.checks() + 1)) return false;
+  LetGo();
+  return WaitForNextTick(look);
+}
+
+bool Run::WaitForNextTick(bool look) {
+  if (!gate_.held() && !WaitForCheck(gate_.checks() + 1)) return false;
   if (look) looks_.push_back(LookAt(window_));
   return true;
+}
+
+bool Run::NextTickBegan(DWORD timeoutMs) {
+  return gate_.held() || gate_.WaitForCheck(gate_.checks() + 1, program_.handle(), timeoutMs) == TickGate::Wait::Arrived;
 }
 
 const Look& Run::LookNow() {

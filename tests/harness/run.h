@@ -55,6 +55,11 @@ class Run {
   // With the program held at check `tick` + 1, lets it go on; waits until it holds the next, and
   // (with `look`) keeps the look at the window then.
   bool Release(bool look = true);
+  // The two halves of Release: let the held tick go on; wait until the next one is held.
+  void LetGo() { gate_.Release(); }
+  bool WaitForNextTick(bool look = true);
+  // Whether the next tick has begun (and is held) within `timeoutMs`; no failure if not.
+  bool NextTickBegan(DWORD timeoutMs);
   // Lets every later check go on without waiting (the ending, or a row that looks no more).
   void LetRun() { gate_.Open(); }
   // Asks the program to close as `ending` says and waits for it to end.
