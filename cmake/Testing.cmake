@@ -35,12 +35,13 @@ if(WIN32)
   set_tests_properties(session_stop PROPERTIES FIXTURES_CLEANUP wine_session TIMEOUT 120)
 endif()
 
-# netglance_test_properties(TEST... [TIMEOUT seconds] [DISPLAY] [SLOW]): what every test gets.
-# Under Windows it needs the test session; DISPLAY: it looks at the screen or the notification
-# area, so no other such test may run beside it; SLOW: minutes rather than seconds, labelled
-# "slow" so that `ctest -LE slow` leaves it out. Every test has a time-out: a hang fails it.
+# netglance_test_properties(TEST... [TIMEOUT seconds] [EXCLUSIVE] [SLOW]): what every test gets.
+# Under Windows it needs the test session. EXCLUSIVE: it looks at the screen or the notification
+# area, or replaces or relies on the DLLs of the prefix's system directory, so no other such test
+# may run beside it. SLOW: minutes rather than seconds, labelled "slow" so that `ctest -LE slow`
+# leaves it out. Every test has a time-out: a hang fails it.
 function(netglance_test_properties)
-  cmake_parse_arguments(T "DISPLAY;SLOW" "TIMEOUT" "" ${ARGN})
+  cmake_parse_arguments(T "EXCLUSIVE;SLOW" "TIMEOUT" "" ${ARGN})
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 120)
   endif()
@@ -48,8 +49,8 @@ function(netglance_test_properties)
   if(WIN32)
     list(APPEND properties FIXTURES_REQUIRED wine_session)
   endif()
-  if(T_DISPLAY)
-    list(APPEND properties RESOURCE_LOCK display)
+  if(T_EXCLUSIVE)
+    list(APPEND properties RESOURCE_LOCK wine_session_exclusive)
   endif()
   if(T_SLOW)
     list(APPEND properties LABELS slow)
@@ -57,19 +58,19 @@ function(netglance_test_properties)
   set_tests_properties(${T_UNPARSED_ARGUMENTS} PROPERTIES ${properties})
 endfunction()
 
-# netglance_add_test(NAME SOURCES... LIBS... [TIMEOUT seconds] [DISPLAY]): one test binary,
+# netglance_add_test(NAME SOURCES... LIBS... [TIMEOUT seconds] [EXCLUSIVE]): one test binary,
 # registered with ctest. Under the win32 configuration ctest runs it through Wine. Tests named
 # "SlowLoop..." (loops of tens of thousands of rounds) run as a ctest test of their own,
 # NAME_slow, labelled "slow".
 function(netglance_add_test name)
-  cmake_parse_arguments(T "DISPLAY" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "EXCLUSIVE" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gmock GTest::gtest_main)
   # Shared test helpers are included as "support/...".
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
-  set(display)
-  if(T_DISPLAY)
-    set(display DISPLAY)
+  set(exclusive)
+  if(T_EXCLUSIVE)
+    set(exclusive EXCLUSIVE)
   endif()
   set(slow_loops FALSE)
   foreach(source IN LISTS T_SOURCES)
@@ -81,9 +82,9 @@ function(netglance_add_test name)
   if(slow_loops)
     add_test(NAME ${name} COMMAND ${name} --gtest_color=no --gtest_filter=-*.SlowLoop*)
     add_test(NAME ${name}_slow COMMAND ${name} --gtest_color=no --gtest_filter=*.SlowLoop*)
-    netglance_test_properties(${name}_slow TIMEOUT 600 SLOW ${display})
+    netglance_test_properties(${name}_slow TIMEOUT 600 SLOW ${exclusive})
   else()
     add_test(NAME ${name} COMMAND ${name} --gtest_color=no)
   endif()
-  netglance_test_properties(${name} TIMEOUT ${T_TIMEOUT} ${display})
+  netglance_test_properties(${name} TIMEOUT ${T_TIMEOUT} ${exclusive})
 endfunction()
