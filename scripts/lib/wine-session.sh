@@ -30,7 +30,8 @@ wine_session_start_xvfb() {
   number=$(head -n 1 "$fd_file")
   rm -f "$fd_file"
   if ! [[ "$number" =~ ^[0-9]+$ ]]; then
-    echo "wine-session: Xvfb gave no display number within 10 s (see $log)" >&2
+    echo "wine-session: Xvfb gave no display number: it ended, or named none within 10 s" \
+      "$([ "$log" = /dev/null ] || echo "(its output: $log)")" >&2
     kill "$_netglance_xvfb_pid" 2>/dev/null || true
     _netglance_xvfb_pid=""
     return 1
