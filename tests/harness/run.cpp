@@ -232,11 +232,6 @@ bool Run::NextTickBegan(DWORD timeoutMs) {
   return gate_.held() || gate_.WaitForCheck(gate_.checks() + 1, program_.handle(), timeoutMs) == TickGate::Wait::Arrived;
 }
 
-const Look& Run::LookNow() {
-  looks_.push_back(LookAt(window_));
-  return looks_.back();
-}
-
 bool Run::Close(Ending ending) {
   gate_.Open();
   const DWORD start = GetTickCount();

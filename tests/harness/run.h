@@ -65,17 +65,16 @@ class Run {
   // Asks the program to close as `ending` says and waits for it to end.
   bool Close(Ending ending);
 
-  // The look at the window now; kept as the look after the tick that is over.
-  const Look& LookNow();
+  // The look at the window while the program was last held (or, without a gate, once it showed).
   const Look& last() const { return looks_.back(); }
   int tick() const { return gate_.checks() - 1; }  // the last tick that is over while held
 
-  const Row& row() const { return row_; }
   HWND window() const { return window_; }
   const Process& program() const { return program_; }
   StandinLog Log() const { return StandinLog::Read(logPath_); }
   const std::wstring& directory() const { return directory_; }
   std::optional<DWORD> exitCode() const { return exitCode_; }
+  // From the close request to the end of the process.
   DWORD closingMs() const { return closingMs_; }
   bool gated() const { return row_.winInet == WinInet::Scripted; }
 
