@@ -11,9 +11,7 @@ bool Win32MonitorEnv::IsOnline() {
   return InternetGetConnectedState(&flags, 0) != FALSE;
 }
 
-bool Win32MonitorEnv::SampleInterfaceTotals(InterfaceTotals& totals) {
-  return sampler_.SampleInterfaceTotals(totals);
-}
+bool Win32MonitorEnv::SampleInterfaces(InterfaceSample& sample) { return sampler_.SampleInterfaces(sample); }
 
 void Win32MonitorEnv::ShowActivity(ActivityState state) { tray_.ShowActivity(state); }
 
