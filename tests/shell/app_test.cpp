@@ -11,6 +11,7 @@
 #include "fake_tray_shell.h"
 #include "refusing_tray_shell.h"
 #include "started_program.h"
+#include "stepped_clock.h"
 #include "shell/app.h"
 #include "shell/graph_view.h"
 #include "shell/main_window.h"
@@ -149,7 +150,7 @@ TEST(NetglanceApp, WithOrWithoutShutdownEverythingGoesOnceAndInOrder) {
     HHOOK hook = SetWindowsHookExW(WH_CALLWNDPROC, &WatchDestroy, nullptr, GetCurrentThreadId());
     ASSERT_NE(hook, nullptr);
     {
-      NetglanceApp app(GetModuleHandleA(nullptr), GetProcessHeap(), tray);
+      NetglanceApp app(GetModuleHandleA(nullptr), GetProcessHeap(), tray, &testing::OneSecondPerReading);
       ASSERT_TRUE(app.Start());
       KillTimer(app.window(), kMainTimerId);
       for (int i = 0; i < 2; ++i) PostMessageW(app.window(), WM_TIMER, kMainTimerId, 0);
@@ -188,7 +189,7 @@ std::string Requests(const std::vector<testing::SentRequest>& sent) {
 
 TEST(NetglanceApp, TheTrayIconSurvivesBroadcastsFollowsTheTicksAndLeavesWhileTheWindowExists) {
   testing::FakeTrayShell tray;
-  NetglanceApp app(GetModuleHandleA(nullptr), GetProcessHeap(), tray);
+  NetglanceApp app(GetModuleHandleA(nullptr), GetProcessHeap(), tray, &testing::OneSecondPerReading);
   ASSERT_TRUE(app.Start());
   HWND window = app.window();
   KillTimer(window, kMainTimerId);
