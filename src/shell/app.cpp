@@ -21,7 +21,7 @@ NetglanceApp::NetglanceApp(HINSTANCE module, HANDLE heap, TrayShell& tray, Win32
 }
 
 bool NetglanceApp::Start() {
-  // The members above already hold the monitor's starting state: no history, no previous totals.
+  // The members above already hold the monitor's starting state: no history, no baseline.
   runtime_ = InitGuiRuntime(module_);
   background_.reset(LoadPngFromMemory(kBackgroundPicture, kBackgroundPictureSize));
 
