@@ -1,6 +1,7 @@
 #include "core/sample_difference.h"
 
 #include <algorithm>
+#include <cstring>
 #include <numeric>
 
 namespace netglance {
@@ -23,12 +24,12 @@ void AddPair(const InterfaceRow& before, const InterfaceRow& after, uint32_t ela
   ++delta.comparedRows;
 }
 
-bool SameIdentitiesInOrder(const std::vector<InterfaceRow>& a, const std::vector<InterfaceRow>& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (a[i].identity != b[i].identity) return false;
-  }
-  return true;
+// Equal identities, compared as three words: this runs for every row of every tick.
+bool SameIdentity(const InterfaceIdentity& a, const InterfaceIdentity& b) {
+  uint64_t x, y;
+  std::memcpy(&x, a.address.data(), sizeof x);
+  std::memcpy(&y, b.address.data(), sizeof y);
+  return a.index == b.index && a.addressLength == b.addressLength && x == y;
 }
 
 // The positions of `rows` ordered by identity, and within one identity by position.
@@ -53,14 +54,19 @@ bool IsPlausibleDifference(uint32_t bytes, uint32_t speed, uint32_t elapsedMilli
 
 TrafficDelta SampleDifference::Between(const InterfaceSample& before, const InterfaceSample& after,
                                        uint32_t elapsedMilliseconds) {
-  TrafficDelta delta;
   const std::vector<InterfaceRow>& a = before.rows;
   const std::vector<InterfaceRow>& b = after.rows;
-  if (SameIdentitiesInOrder(a, b)) {
-    for (size_t i = 0; i < a.size(); ++i) AddPair(a[i], b[i], elapsedMilliseconds, delta);
-    return delta;
+  // The same rows in the same order, as from one tick to the next: one pass, position by position.
+  if (a.size() == b.size()) {
+    TrafficDelta delta;
+    size_t i = 0;
+    for (; i < a.size() && SameIdentity(a[i].identity, b[i].identity); ++i) {
+      AddPair(a[i], b[i], elapsedMilliseconds, delta);
+    }
+    if (i == a.size()) return delta;
   }
   // Rows joined, left or moved: walk both tables in identity order, pairing equal identities.
+  TrafficDelta delta;
   SortByIdentity(a, beforeOrder_);
   SortByIdentity(b, afterOrder_);
   size_t i = 0, j = 0;
