@@ -1,6 +1,8 @@
 // An in-memory GraphCanvas: images are plain pixel blocks in the DIB layout. It can be told to
 // refuse images or drawing contexts, and it checks the ownership rule that matters on Windows:
-// an image is never released while the view still shows it.
+// an image is never released while the view still shows it. Like the Windows canvas it refuses
+// a third image while two are alive, as the graph never needs more than the one on show and
+// the one drawn next.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -29,7 +31,7 @@ class FakeCanvas : public GraphCanvas {
   bool refuseDrawing = false;
 
   GraphImage CreateGraphImage(int width, int height) override {
-    if (refuseImages) return nullptr;
+    if (refuseImages || live_.size() >= 2) return nullptr;
     auto image = std::make_unique<Image>();
     image->width = width;
     image->height = height;

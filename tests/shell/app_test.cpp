@@ -281,8 +281,10 @@ TEST(NetglanceApp, TheCloseButtonEndsTheLoopEvenWithoutAPrivateHeap) {
   PostMessageW(app.window(), WM_SYSCOMMAND, SC_CLOSE, 0);
   app.Run();
   KillTimer(nullptr, guard);
-  EXPECT_TRUE(IsWindow(app.window()));
+  const HWND window = app.window();
+  EXPECT_TRUE(IsWindow(window));
   app.Shutdown();
+  EXPECT_FALSE(IsWindow(window));
   EXPECT_EQ(app.window(), nullptr);
 }
 
