@@ -253,6 +253,9 @@ TEST_F(MainWindowTest, TheLabelShowsItsFirstTextWhiteOnBlue) {
   EXPECT_EQ(WindowText1251(label_), std::string(first));
   const auto again = JudgeStatusLine(CaptureClient(label_), first);
   EXPECT_TRUE(again.readable) << "repainted: " << again.verdict;
+  // And as another program reads it, from the screen.
+  const auto onScreen = JudgeStatusLine(CaptureClient(label_, testing::CaptureSource::Screen), first);
+  EXPECT_TRUE(onScreen.readable) << "from the screen: " << onScreen.verdict;
 }
 
 TEST_F(MainWindowTest, SetStatusTextShowsTheCyrillicBytesExactly) {
