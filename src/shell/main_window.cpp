@@ -46,7 +46,10 @@ bool IsTrayButton(LPARAM mouse) {
 
 WindowPlacement ComputeMainWindowPlacement() {
   RECT outer{0, 0, kClientWidth, kClientHeight};
-  AdjustWindowRectEx(&outer, kMainWindowStyle, FALSE, 0);
+  // The frame the window has from MakeToolWindow on: a tool window's caption is lower than a
+  // normal one, and the first frame recalculation (a restore, a theme change, anyone's
+  // SWP_FRAMECHANGED) would otherwise hand the difference to the client area.
+  AdjustWindowRectEx(&outer, kMainWindowStyle, FALSE, kMainWindowExStyle);
   int width = outer.right - outer.left;
   int height = outer.bottom - outer.top;
   const int screenWidth = GetSystemMetrics(SM_CXSCREEN);
@@ -82,7 +85,12 @@ bool MainWindow::Create(const GuiRuntime& runtime, GuiEventQueue& events, TrayIn
 }
 
 void MainWindow::MakeToolWindow() {
-  if (window_) SetWindowLongA(window_.get(), GWL_EXSTYLE, WS_EX_TOOLWINDOW);
+  if (!window_) return;
+  SetWindowLongA(window_.get(), GWL_EXSTYLE, kMainWindowExStyle);
+  // The system keeps the frame it computed at creation until told that the style changed; from
+  // here on the outer size made for the tool frame gives the 275 x 85 client area.
+  SetWindowPos(window_.get(), nullptr, 0, 0, 0, 0,
+               SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void MainWindow::Show() {
@@ -120,6 +128,11 @@ LRESULT MainWindow::Handle(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
     case WM_SIZE:
       events_->QueueWindowEvent(GuiEvent::WindowSized);
       return 0;
+    case WM_SYSCOMMAND:
+      // The window has no minimise or maximise box, but anyone may send the commands; it keeps
+      // its size and place. The low four bits of the command are the system's own.
+      if ((wParam & 0xFFF0) == SC_MINIMIZE || (wParam & 0xFFF0) == SC_MAXIMIZE) return 0;
+      break;
     case WM_ACTIVATE:
       if (LOWORD(wParam) != WA_INACTIVE) events_->QueueWindowEvent(GuiEvent::WindowActivated);
       return 1;
@@ -156,7 +169,7 @@ LRESULT MainWindow::Handle(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
       break;
     default:
       if (message == taskbarCreated_ && message != 0) {
-        tray_->RestoreTrayIndicator();
+        tray_->RecheckTrayIndicator();
         return 0;
       }
       break;

@@ -1,8 +1,9 @@
 // The program's one window: a centred 275 x 85 tool window with a title bar, a close button and
 // a system menu, carrying the status label and the graph view. Its procedure turns messages into
-// the events of the event loop (gui_events.h), answers the status label's colours and hands a
-// shell's "TaskbarCreated" broadcast to the tray icon. The procedure reaches the window's object
-// through the window itself (GWLP_USERDATA, set from the creation parameter).
+// the events of the event loop (gui_events.h), answers the status label's colours, ignores
+// commands to minimise or maximise it and tells the tray icon of a shell's "TaskbarCreated".
+// The procedure reaches the window's object through the window itself (GWLP_USERDATA, set from
+// the creation parameter).
 #pragma once
 
 #include <windows.h>
@@ -19,12 +20,15 @@ namespace netglance {
 inline constexpr int kClientWidth = 275;
 inline constexpr int kClientHeight = 85;
 inline constexpr DWORD kMainWindowStyle = WS_CAPTION | WS_SYSMENU;  // 0x00C80000
+// Given by MakeToolWindow; the window is created with none.
+inline constexpr DWORD kMainWindowExStyle = WS_EX_TOOLWINDOW;
 // The class of window 0.
 inline constexpr wchar_t kMainWindowClass[] = L"WindowClass_0";
 // The window's one timer: timer 1.
 inline constexpr UINT_PTR kMainTimerId = 1;
 
-// The outer rectangle for a 275 x 85 client area, cut to the screen and centred on it.
+// The outer rectangle for a 275 x 85 client area inside the tool window's frame, cut to the
+// screen and centred on it.
 struct WindowPlacement {
   int x, y, width, height;
 };
@@ -41,12 +45,13 @@ class MainWindow {
   MainWindow& operator=(const MainWindow&) = delete;
 
   // Registers the window class and creates the window hidden. Its procedure records its events
-  // in `events` and hands "TaskbarCreated" to `tray`; both must outlive the window. False when
-  // the window cannot be made (or has been made already); the class, if it was registered, is
-  // then kept until Destroy.
+  // in `events` and hands "TaskbarCreated" to `tray` (RecheckTrayIndicator); both must outlive
+  // the window. False when the window cannot be made (or has been made already); the class, if
+  // it was registered, is then kept until Destroy.
   bool Create(const GuiRuntime& runtime, GuiEventQueue& events, TrayIndicator& tray);
 
-  // Replaces the extended style by exactly WS_EX_TOOLWINDOW, without moving or resizing.
+  // Replaces the extended style by exactly WS_EX_TOOLWINDOW and has the frame recalculated,
+  // without moving or resizing: the client area becomes 275 x 85 and stays so.
   void MakeToolWindow();
   // Shows and activates the window.
   void Show();

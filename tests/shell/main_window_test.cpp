@@ -75,7 +75,7 @@ class MainWindowTest : public testing::StartedProgramTest {
   static inline HWND view_ = nullptr;
 };
 
-TEST_F(MainWindowTest, ClientIs275By85CentredWithTheOuterSizeOfANormalTitleBar) {
+TEST_F(MainWindowTest, ClientIs275By85CentredWithTheOuterSizeOfAToolWindowFrame) {
   RECT work{};
   ASSERT_TRUE(SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0));
   ASSERT_EQ(work.right, GetSystemMetrics(SM_CXSCREEN) - 150) << "the work area smaller than the screen is in place";
@@ -86,7 +86,7 @@ TEST_F(MainWindowTest, ClientIs275By85CentredWithTheOuterSizeOfANormalTitleBar) 
   EXPECT_EQ(client.bottom, 85);
 
   RECT expected{0, 0, 275, 85};
-  AdjustWindowRectEx(&expected, WS_CAPTION | WS_SYSMENU, FALSE, 0);
+  AdjustWindowRectEx(&expected, WS_CAPTION | WS_SYSMENU, FALSE, WS_EX_TOOLWINDOW);
   const int width = expected.right - expected.left;
   const int height = expected.bottom - expected.top;
   RECT outer{};
@@ -372,6 +372,43 @@ TEST_F(MainWindowTest, ClicksOnTheGraphViewChangeNothing) {
   const Pixels after = CaptureClient(window_);
   for (int y = 0; y < 85; y += 3) {
     for (int x = 0; x < 275; x += 3) ASSERT_EQ(after.at(x, y), before.at(x, y)) << x << "," << y;
+  }
+}
+
+// Another program may send any system command; the window keeps its size and place, and the
+// frame it is given as a tool window leaves the client area 275 x 85 whenever the system works
+// the frame out again (a restore does, and so does anyone's SWP_FRAMECHANGED).
+TEST_F(MainWindowTest, SystemCommandsAndFrameChangesKeepTheClientAreaAndThePlace) {
+  RECT placed{};
+  GetWindowRect(window_, &placed);
+  const struct {
+    const char* name;
+    WPARAM command;  // 0: SetWindowPos with SWP_FRAMECHANGED instead
+  } steps[] = {
+      {"minimise", SC_MINIMIZE},          {"restore", SC_RESTORE},
+      {"maximise", SC_MAXIMIZE},          {"restore", SC_RESTORE},
+      {"minimise, low bits set", SC_MINIMIZE | 2}, {"maximise by a double click", SC_MAXIMIZE | HTCAPTION},
+      {"a frame recalculation", 0},       {"restore", SC_RESTORE},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.name);
+    if (step.command != 0) {
+      PostMessageW(window_, WM_SYSCOMMAND, step.command, 0);
+      PumpThroughWait(window_, app().accelerators(), events());
+    } else {
+      SetWindowPos(window_, nullptr, 0, 0, 0, 0,
+                   SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    EXPECT_FALSE(IsIconic(window_));
+    EXPECT_FALSE(IsZoomed(window_));
+    EXPECT_TRUE(IsWindowVisible(window_));
+    RECT client{}, outer{};
+    GetClientRect(window_, &client);
+    GetWindowRect(window_, &outer);
+    EXPECT_EQ(client.right, 275);
+    EXPECT_EQ(client.bottom, 85);
+    EXPECT_TRUE(EqualRect(&outer, &placed)) << outer.left << "," << outer.top << " " << outer.right - outer.left
+                                            << "x" << outer.bottom - outer.top;
   }
 }
 
