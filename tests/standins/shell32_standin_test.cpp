@@ -5,6 +5,7 @@
 // change of it is accepted), a busy change by the icon still being there afterwards, a slow
 // shell by the time an answer takes.
 #include <windows.h>
+#include <shellapi.h>
 
 #include <gtest/gtest.h>
 
@@ -13,17 +14,7 @@
 
 namespace {
 
-using NotifyFn = BOOL(WINAPI*)(DWORD message, void* data);
-
-struct NotifyIconData {  // the structure's first version, as the program sends it
-  DWORD cbSize;
-  HWND hWnd;
-  UINT uID;
-  UINT uFlags;
-  UINT uCallbackMessage;
-  HICON hIcon;
-  char szTip[64];
-};
+using NotifyFn = BOOL(WINAPI*)(DWORD message, NOTIFYICONDATAA* data);
 
 // The stand-in loaded afresh, after `variable` was set to `value` (the stand-in reads its
 // environment once, at its first request): a process of its own as far as the stand-in knows.
@@ -55,13 +46,13 @@ class StandinShell {
     std::istringstream words(questions);
     std::string answers;
     for (std::string word; words >> word;) {
-      const DWORD message = word == "add" ? 0 : word == "modify" ? 1 : 2;
-      NotifyIconData data = {};
-      data.cbSize = sizeof data;
+      const DWORD message = word == "add" ? NIM_ADD : word == "modify" ? NIM_MODIFY : NIM_DELETE;
+      NOTIFYICONDATAA data = {};
+      data.cbSize = NOTIFYICONDATAA_V1_SIZE;
       data.hWnd = window_;
       data.uID = 1;
-      data.uFlags = message == 0 ? 3 : message == 1 ? 2 : 0;
-      data.uCallbackMessage = message == 0 ? WM_APP : 0;
+      data.uFlags = message == NIM_ADD ? NIF_MESSAGE | NIF_ICON : message == NIM_MODIFY ? NIF_ICON : 0;
+      data.uCallbackMessage = message == NIM_ADD ? WM_APP : 0;
       if (!answers.empty()) answers += ' ';
       answers += notify_(message, &data) ? '1' : '0';
     }
@@ -77,7 +68,6 @@ class StandinShell {
 };
 
 TEST(Shell32Standin, EachMisbehaviourAnswersAsItsVariableSays) {
-  static_assert(sizeof(NotifyIconData) == 88);
   const struct {
     const char* variable;
     const char* value;
