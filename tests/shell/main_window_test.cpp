@@ -385,10 +385,14 @@ TEST_F(MainWindowTest, SystemCommandsAndFrameChangesKeepTheClientAreaAndThePlace
     const char* name;
     WPARAM command;  // 0: SetWindowPos with SWP_FRAMECHANGED instead
   } steps[] = {
-      {"minimise", SC_MINIMIZE},          {"restore", SC_RESTORE},
-      {"maximise", SC_MAXIMIZE},          {"restore", SC_RESTORE},
-      {"minimise, low bits set", SC_MINIMIZE | 2}, {"maximise by a double click", SC_MAXIMIZE | HTCAPTION},
-      {"a frame recalculation", 0},       {"restore", SC_RESTORE},
+      {"minimise", SC_MINIMIZE},
+      {"restore", SC_RESTORE},
+      {"maximise", SC_MAXIMIZE},
+      {"restore", SC_RESTORE},
+      {"minimise, low bits set", SC_MINIMIZE | 2},
+      {"maximise as a double click on the caption asks", SC_MAXIMIZE | HTCAPTION},
+      {"a frame recalculation", 0},
+      {"restore", SC_RESTORE},
   };
   for (const auto& step : steps) {
     SCOPED_TRACE(step.name);
@@ -407,8 +411,8 @@ TEST_F(MainWindowTest, SystemCommandsAndFrameChangesKeepTheClientAreaAndThePlace
     GetWindowRect(window_, &outer);
     EXPECT_EQ(client.right, 275);
     EXPECT_EQ(client.bottom, 85);
-    EXPECT_TRUE(EqualRect(&outer, &placed)) << outer.left << "," << outer.top << " " << outer.right - outer.left
-                                            << "x" << outer.bottom - outer.top;
+    EXPECT_TRUE(EqualRect(&outer, &placed))
+        << outer.left << "," << outer.top << " " << outer.right - outer.left << "x" << outer.bottom - outer.top;
   }
 }
 

@@ -102,11 +102,23 @@ constexpr Rgb kReceiveLit{0x00, 0xDC, 0x5A};
 constexpr Rgb kStartUpScreen{0xFF, 0xFF, 0xFF};
 
 // The system's shell, with every request's message and answer written down: "add+" for an
-// accepted add, "change-" for a refused change, joined by spaces.
+// accepted add, "change-" for a refused change, joined by spaces. It can play the two ways of
+// letting the caller down that Wine's shell never shows: busy (the next changes are refused and
+// never reach the shell) and late (the next requests reach the shell, which carries them out,
+// but the caller hears FALSE).
 class RecordingShell final : public TrayShell {
  public:
   BOOL NotifyIcon(DWORD message, const NOTIFYICONDATAA& data) override {
-    const BOOL answer = SystemTrayShell().NotifyIcon(message, data);
+    BOOL answer = FALSE;
+    if (message == NIM_MODIFY && busyChanges > 0) {
+      --busyChanges;
+    } else {
+      answer = SystemTrayShell().NotifyIcon(message, data);
+      if (late > 0) {
+        --late;
+        answer = FALSE;
+      }
+    }
     if (!log.empty()) log += ' ';
     log += message == NIM_ADD ? "add" : message == NIM_MODIFY ? "change" : "remove";
     log += answer ? '+' : '-';
@@ -117,6 +129,8 @@ class RecordingShell final : public TrayShell {
   }
   void DestroyIcon(HICON icon) override { SystemTrayShell().DestroyIcon(icon); }
   std::string log;
+  int busyChanges = 0;
+  int late = 0;
 };
 
 TrayIndicator* g_tray = nullptr;
@@ -313,6 +327,41 @@ TEST_F(TrayWineTest, SpuriousBroadcastsKeepTheOneIconWhichStillFollowsAndLeaves)
   tray_.RemoveTrayIndicator();
   EXPECT_EQ(shell_.log, "remove+");
   EXPECT_TRUE(WaitFor([] { return WineTrayWindow() == nullptr; })) << "the icon is orphaned";
+}
+
+// A start-up add that Wine's shell carried out, answered FALSE: the icon is there, and the next
+// tick finds that out with a change rather than a second add.
+TEST_F(TrayWineTest, AnAddCarriedOutButAnsweredFalseIsFoundOutAndTheIconFollows) {
+  shell_.late = 1;
+  EXPECT_FALSE(tray_.AddTrayIndicator(owner_.get()));
+  ASSERT_TRUE(Shows(64)) << "Wine's shell holds it";
+  tray_.UpdateTrayIndicator();
+  EXPECT_EQ(shell_.log, "add- change+");
+  Tick(ActivityState::Both);
+  EXPECT_TRUE(Shows(59));
+  tray_.RemoveTrayIndicator();
+  EXPECT_EQ(shell_.log, "add- change+ change+ remove+");
+  EXPECT_TRUE(WaitFor([] { return WineTrayWindow() == nullptr; })) << "the icon is orphaned";
+}
+
+// A broadcast while the shell refuses changes: Wine's shell refuses the add as a duplicate, the
+// icon keeps its picture, and once changes are taken again it follows the ticks.
+TEST_F(TrayWineTest, ABroadcastWhileChangesAreRefusedLeavesOneIconThatFollowsOnceTheyAreNot) {
+  ASSERT_TRUE(tray_.AddTrayIndicator(owner_.get()));
+  Tick(ActivityState::Both);
+  ASSERT_TRUE(Shows(59));
+  shell_.log.clear();
+  shell_.busyChanges = 2;
+  SendMessageA(owner_.get(), g_taskbarCreated, 0, 0);
+  Tick(ActivityState::ReceiveOnly);
+  Tick(ActivityState::ReceiveOnly);
+  EXPECT_EQ(shell_.log, "change- add- change- add-");
+  EXPECT_TRUE(Shows(59)) << "still the one icon, with the picture it had";
+  Tick(ActivityState::ReceiveOnly);
+  EXPECT_EQ(shell_.log, "change- add- change- add- change+");
+  EXPECT_TRUE(Shows(61));
+  tray_.RemoveTrayIndicator();
+  EXPECT_TRUE(WaitFor([] { return WineTrayWindow() == nullptr; }));
 }
 
 // The fake shell the other tests use must answer as Wine's notification area does.
