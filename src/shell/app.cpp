@@ -44,7 +44,12 @@ bool NetglanceApp::Start() {
 
 void NetglanceApp::Run() {
   EventWait wait(events_, window_.get(), runtime_.accelerators.get());
-  RunEventLoop([&wait] { return wait.Next(); }, [this] { monitor_.MonitorTick(); });
+  RunEventLoop([&wait] { return wait.Next(); }, [this] {
+    monitor_.MonitorTick();
+    // On every tick, also one that shows nothing (offline, no sample): an unsure tray icon
+    // finds out then whether the shell holds it.
+    tray_.UpdateTrayIndicator();
+  });
 }
 
 void NetglanceApp::Shutdown() {

@@ -38,6 +38,8 @@ HICON Extract(const char* file, UINT index) {
 void AskShell() {
   HWND window = CreateWindowExA(0, "STATIC", "standin_answers", WS_POPUP, 0, 0, 10, 10, nullptr,
                                 nullptr, GetModuleHandleA(nullptr), nullptr);
+  HWND other = CreateWindowExA(0, "STATIC", "standin_answers 2", WS_POPUP, 0, 0, 10, 10, nullptr,
+                               nullptr, GetModuleHandleA(nullptr), nullptr);
   Extract("netshell.dll", static_cast<UINT>(-1));
   HICON startup = Extract("netshell.dll", 64);
   HICON both = Extract("netshell.dll", 59);
@@ -49,13 +51,21 @@ void AskShell() {
   Notify("add again (duplicate)", NIM_ADD, window, 1, startup);
   Notify("add another id", NIM_ADD, window, 2, startup);
   Notify("modify", NIM_MODIFY, window, 1, both);
+  // The program finds out whether the shell holds its icon with a change to the picture shown.
+  Notify("modify again, same icon", NIM_MODIFY, window, 1, both);
   Notify("modify an id not held", NIM_MODIFY, window, 3, both);
+  Notify("modify id 1 of another window", NIM_MODIFY, other, 1, both);
+  Notify("delete id 1 of another window", NIM_DELETE, other, 1, nullptr);
+  Notify("add id 1 for another window", NIM_ADD, other, 1, startup);
+  Notify("delete it", NIM_DELETE, other, 1, nullptr);
+  Notify("modify the first, still held", NIM_MODIFY, window, 1, startup);
   Notify("delete", NIM_DELETE, window, 1, nullptr);
   Notify("delete again", NIM_DELETE, window, 1, nullptr);
   Notify("modify after delete", NIM_MODIFY, window, 1, both);
   Notify("add after delete", NIM_ADD, window, 1, startup);
   Notify("delete id 1", NIM_DELETE, window, 1, nullptr);
   Notify("delete id 2", NIM_DELETE, window, 2, nullptr);
+  DestroyWindow(other);
   DestroyWindow(window);
   if (startup != nullptr) DestroyIcon(startup);
   if (both != nullptr) DestroyIcon(both);

@@ -197,23 +197,13 @@ TEST(NetglanceApp, WithOrWithoutShutdownEverythingGoesOnceAndInOrder) {
   }
 }
 
-std::string Requests(const std::vector<testing::SentRequest>& sent) {
-  std::string out;
-  for (const testing::SentRequest& s : sent) {
-    if (!out.empty()) out += ' ';
-    out += s.message == NIM_ADD ? "add" : s.message == NIM_MODIFY ? "change" : "remove";
-    out += s.accepted ? '+' : '-';
-  }
-  return out;
-}
-
 TEST(NetglanceApp, TheTrayIconSurvivesBroadcastsFollowsTheTicksAndLeavesWhileTheWindowExists) {
   testing::FakeTrayShell tray;
   NetglanceApp app(GetModuleHandleA(nullptr), GetProcessHeap(), tray);
   ASSERT_TRUE(app.Start());
   HWND window = app.window();
   KillTimer(window, kMainTimerId);
-  EXPECT_EQ(Requests(tray.sent), "add+");
+  EXPECT_EQ(testing::Requests(tray.sent), "add+");
   EXPECT_EQ(tray.ShownPosition(window), 64u);
 
   // Two broadcasts from some other program, while the shell still holds our icon, then ticks.
@@ -232,8 +222,8 @@ TEST(NetglanceApp, TheTrayIconSurvivesBroadcastsFollowsTheTicksAndLeavesWhileThe
     EXPECT_EQ(seen.uID, kTrayIconId);
     EXPECT_TRUE(s.windowExisted);
   }
-  const std::string afterRun = Requests(tray.sent);
-  EXPECT_EQ(afterRun.rfind("add+ add- change+ add- change+ change+", 0), 0u) << afterRun;
+  const std::string afterRun = testing::Requests(tray.sent);
+  EXPECT_EQ(afterRun.rfind("add+ change+ change+", 0), 0u) << afterRun;
   EXPECT_EQ(tray.maxHeld, 1u);
   EXPECT_NE(tray.ShownPosition(window), 64u) << "the ticks changed the icon";
 
@@ -247,20 +237,24 @@ TEST(NetglanceApp, TheTrayIconSurvivesBroadcastsFollowsTheTicksAndLeavesWhileThe
   EXPECT_TRUE(tray.held.empty()) << "no icon orphaned in the notification area";
 }
 
-TEST(NetglanceApp, AShellThatStartsAfterTheProgramGetsTheIconAtItsBroadcast) {
+TEST(NetglanceApp, AShellThatStartsAfterTheProgramGetsTheIconAtTheTickAfterItsBroadcast) {
   testing::FakeTrayShell tray;
   tray.running = false;
   NetglanceApp app(GetModuleHandleA(nullptr), GetProcessHeap(), tray);
   ASSERT_TRUE(app.Start());
   HWND window = app.window();
   KillTimer(window, kMainTimerId);
-  EXPECT_EQ(Requests(tray.sent), "add-");
+  EXPECT_EQ(testing::Requests(tray.sent), "add-");
   tray.running = true;
   SendMessageW(window, RegisterWindowMessageW(L"TaskbarCreated"), 0, 0);
-  EXPECT_EQ(Requests(tray.sent), "add- add+");
+  EXPECT_EQ(testing::Requests(tray.sent), "add-");
+  PostMessageW(window, WM_TIMER, kMainTimerId, 0);
+  PostMessageW(window, WM_CLOSE, 0, 0);
+  app.Run();
+  EXPECT_EQ(testing::Requests(tray.sent), "add- change- add+");
   EXPECT_EQ(tray.ShownPosition(window), 64u) << "the start-up icon";
   app.Shutdown();
-  EXPECT_EQ(Requests(tray.sent), "add- add+ remove+");
+  EXPECT_EQ(testing::Requests(tray.sent), "add- change- add+ remove+");
   EXPECT_TRUE(tray.held.empty());
 }
 

@@ -440,5 +440,38 @@ TEST_F(MainWindowTest, ClicksOnTheGraphViewChangeNothing) {
   }
 }
 
+// Another program may send any system command; the window keeps its size and place.
+TEST_F(MainWindowTest, SystemCommandsKeepTheClientAreaAndThePlace) {
+  RECT placed{};
+  GetWindowRect(window_, &placed);
+  const struct {
+    const char* name;
+    WPARAM command;
+  } steps[] = {
+      {"minimise", SC_MINIMIZE},
+      {"restore", SC_RESTORE},
+      {"maximise", SC_MAXIMIZE},
+      {"restore", SC_RESTORE},
+      {"minimise, low bits set", SC_MINIMIZE | 2},
+      {"maximise as a double click on the caption asks", SC_MAXIMIZE | HTCAPTION},
+      {"restore", SC_RESTORE},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.name);
+    PostMessageW(window_, WM_SYSCOMMAND, step.command, 0);
+    PumpThroughWait(window_, app().accelerators(), events());
+    EXPECT_FALSE(IsIconic(window_));
+    EXPECT_FALSE(IsZoomed(window_));
+    EXPECT_TRUE(IsWindowVisible(window_));
+    RECT client{}, outer{};
+    GetClientRect(window_, &client);
+    GetWindowRect(window_, &outer);
+    EXPECT_EQ(client.right, 275);
+    EXPECT_EQ(client.bottom, 85);
+    EXPECT_TRUE(EqualRect(&outer, &placed))
+        << outer.left << "," << outer.top << " " << outer.right - outer.left << "x" << outer.bottom - outer.top;
+  }
+}
+
 }  // namespace
 }  // namespace netglance
