@@ -2,23 +2,18 @@
 
 #include <windows.h>
 
-#include <cstring>
+#include "counters/system_directory.h"
 
 namespace netglance {
 
 namespace {
 using GetIfTableFn = DWORD(WINAPI*)(void* table, ULONG* size, BOOL order);
-constexpr char kLibraryName[] = "\\IPHLPAPI.DLL";
 }  // namespace
 
 void Win32IpHelper::FreeModule::operator()(void* module) const { FreeLibrary(static_cast<HMODULE>(module)); }
 
 bool Win32IpHelper::Load() {
-  char path[MAX_PATH + sizeof kLibraryName];
-  const UINT length = GetSystemDirectoryA(path, MAX_PATH);
-  if (length == 0 || length >= MAX_PATH) return false;
-  std::memcpy(path + length, kLibraryName, sizeof kLibraryName);
-  module_.reset(LoadLibraryA(path));
+  module_.reset(LoadSystemLibrary(L"IPHLPAPI.DLL"));
   return module_ != nullptr;
 }
 

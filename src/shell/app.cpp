@@ -57,6 +57,7 @@ void NetglanceApp::Shutdown() {
   tray_.RemoveTrayIndicator();
   // The sampler frees IP Helper at the end of every sample, so this finds nothing loaded.
   ipHelper_.Unload();
+  env_.UnloadWinInet();
   window_.Destroy();
   canvas_.ShowIn(nullptr);
   runtime_.accelerators.reset();

@@ -3,6 +3,9 @@
 #include "shell/tray_indicator.h"
 
 #include <cstring>
+#include <string>
+
+#include "counters/system_directory.h"
 
 namespace netglance {
 namespace {
@@ -39,8 +42,11 @@ class SystemShell final : public TrayShell {
     return Shell_NotifyIconA(message, &copy);
   }
   HICON ExtractNetshellIcon(UINT position) override {
-    HICON icon = ExtractIconA(nullptr, "netshell.dll", position);
-    // ExtractIconA answers 1, not a handle, for a file that holds no icons at all.
+    // By full path: a bare name is looked for beside the exe and in the current directory first.
+    const std::wstring path = SystemFilePath(L"netshell.dll");
+    if (path.empty()) return nullptr;
+    HICON icon = ExtractIconW(nullptr, path.c_str(), position);
+    // ExtractIconW answers 1, not a handle, for a file that holds no icons at all.
     if (icon == reinterpret_cast<HICON>(1)) return nullptr;
     return icon;
   }

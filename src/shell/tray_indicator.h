@@ -13,13 +13,14 @@ namespace netglance {
 inline constexpr UINT kTrayIconId = 1;
 inline constexpr UINT kTrayCallbackMessage = 12501;
 
-// The shell calls the indicator makes. The real one calls Shell_NotifyIconA, ExtractIconA and
+// The shell calls the indicator makes. The real one calls Shell_NotifyIconA, ExtractIconW and
 // DestroyIcon; the tests record the requests and script the shell's answers.
 class TrayShell {
  public:
   virtual ~TrayShell() = default;
   virtual BOOL NotifyIcon(DWORD message, const NOTIFYICONDATAA& data) = 0;
-  // ExtractIconA(NULL, "netshell.dll", position); null when there is no icon there.
+  // ExtractIconW(NULL, "<system directory>\\netshell.dll", position); null when there is no
+  // icon there.
   virtual HICON ExtractNetshellIcon(UINT position) = 0;
   virtual void DestroyIcon(HICON icon) = 0;
 };

@@ -23,8 +23,12 @@ void Notify(const char* what, DWORD message, HWND window, UINT id, HICON icon) {
   std::printf("notify %-28s -> %d\n", what, Shell_NotifyIconA(message, &data) ? 1 : 0);
 }
 
+// As the program asks: ExtractIconW with the full path of the system directory's file.
 HICON Extract(const char* file, UINT index) {
-  HICON icon = ExtractIconA(nullptr, file, index);
+  wchar_t path[MAX_PATH + 32];
+  const UINT length = GetSystemDirectoryW(path, MAX_PATH);
+  wsprintfW(path + length, L"\\%hs", file);
+  HICON icon = ExtractIconW(nullptr, path, index);
   const ULONG_PTR value = reinterpret_cast<ULONG_PTR>(icon);
   if (index == static_cast<UINT>(-1)) {
     std::printf("extract %s count -> %lu\n", file, static_cast<unsigned long>(value));

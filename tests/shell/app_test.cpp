@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "counters/system_directory.h"
 #include "fake_tray_shell.h"
 #include "refusing_tray_shell.h"
 #include "started_program.h"
@@ -75,6 +76,16 @@ struct Made {
   HBRUSH brush = nullptr;
 };
 
+// The full path of a loaded DLL, in lower case (the system's spelling of a path may differ in
+// case from ours); empty when it is not loaded.
+std::wstring LoadedPath(const wchar_t* name) {
+  HMODULE module = GetModuleHandleW(name);
+  wchar_t path[MAX_PATH] = {};
+  if (module == nullptr || GetModuleFileNameW(module, path, MAX_PATH) == 0) return {};
+  CharLowerW(path);
+  return path;
+}
+
 bool ClassRegistered() {
   WNDCLASSEXW info{};
   info.cbSize = sizeof(info);
@@ -133,8 +144,13 @@ TEST(NetglanceApp, RunsTicksUntilClosedAndShutdownLeavesNothingBehind) {
   HBITMAP graphImage = static_cast<HBITMAP>(app.graph().currentImage());
   ASSERT_NE(graphImage, nullptr) << "the ticks ran and drew a graph";
   EXPECT_EQ(GraphViewBitmap(made.view), graphImage) << "the view shows the graph";
+  // The connection checks loaded WinINet from the system directory, and it stays until shutdown.
+  std::wstring systemWinInet = SystemFilePath(L"wininet.dll");
+  CharLowerW(systemWinInet.data());
+  EXPECT_EQ(LoadedPath(L"wininet.dll"), systemWinInet);
   app.Shutdown();
   ExpectAllReleased(made, graphImage);
+  EXPECT_EQ(GetModuleHandleW(L"wininet.dll"), nullptr) << "WinINet freed at shutdown";
 }
 
 // What was still there when the program's window was being destroyed.

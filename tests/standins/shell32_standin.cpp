@@ -8,7 +8,7 @@
 // every request only after a delay (slow). It holds the icons in this process only and shows
 // nothing.
 //
-// ExtractIconA takes the icon groups of the named file by position, the way the system's does,
+// ExtractIconW takes the icon groups of the named file by position, the way the system's does,
 // and remembers which position each handle came from, so that the log can name the icon of each
 // request by its position in netshell.dll.
 #include <windows.h>
@@ -100,14 +100,22 @@ const char* RequestName(DWORD message) {
   }
 }
 
-// Finds `file` as the system's ExtractIcon does: a bare name beside the exe, in the current
-// directory, then in the system directories and the PATH.
-std::string Resolve(const char* file) {
-  char path[MAX_PATH];
-  char* name = nullptr;
-  const DWORD length = SearchPathA(nullptr, file, nullptr, sizeof path, path, &name);
-  if (length == 0 || length >= sizeof path) return {};
-  return std::string(path, length);
+// Finds `file` as the system's ExtractIcon does: a full path as it stands; a bare name beside
+// the exe, in the current directory, then in the system directories and the PATH.
+std::wstring Resolve(const wchar_t* file) {
+  wchar_t path[MAX_PATH];
+  wchar_t* name = nullptr;
+  const DWORD length = SearchPathW(nullptr, file, nullptr, MAX_PATH, path, &name);
+  if (length == 0 || length >= MAX_PATH) return {};
+  return std::wstring(path, length);
+}
+
+// For the log.
+std::string Utf8(const wchar_t* text) {
+  if (text == nullptr) return "null";
+  char out[4 * MAX_PATH];
+  const int length = WideCharToMultiByte(CP_UTF8, 0, text, -1, out, sizeof out, nullptr, nullptr);
+  return length > 0 ? std::string(out) : std::string("?");
 }
 
 BOOL CALLBACK CollectGroup(HMODULE, LPCSTR, LPSTR name, LONG_PTR param) {
@@ -157,16 +165,16 @@ extern "C" BOOL WINAPI Shell_NotifyIconA(DWORD message, NotifyIconData* data) {
 // As the system's: the icon at `index` (counting icon groups in the order of the resource
 // directory), the number of groups for index -1, null when there is none, 1 for a file that
 // is there but holds no resources that can be read.
-extern "C" HICON WINAPI ExtractIconA(HINSTANCE, const char* file, UINT index) {
-  const std::string path = file != nullptr ? Resolve(file) : std::string();
+extern "C" HICON WINAPI ExtractIconW(HINSTANCE, const wchar_t* file, UINT index) {
+  const std::wstring path = file != nullptr ? Resolve(file) : std::wstring();
   if (path.empty()) {
-    Log("extracticon file=%s index=%d path=none -> none", file != nullptr ? file : "null",
-        static_cast<int>(index));
+    Log("extracticon file=%s index=%d path=none -> none", Utf8(file).c_str(), static_cast<int>(index));
     return nullptr;
   }
-  HMODULE module = LoadLibraryExA(path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+  HMODULE module = LoadLibraryExW(path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
   if (module == nullptr) {
-    Log("extracticon file=%s index=%d path=%s -> 1", file, static_cast<int>(index), path.c_str());
+    Log("extracticon file=%s index=%d path=%s -> 1", Utf8(file).c_str(), static_cast<int>(index),
+        Utf8(path.c_str()).c_str());
     return reinterpret_cast<HICON>(1);
   }
   std::vector<std::string> groups;
@@ -180,8 +188,8 @@ extern "C" HICON WINAPI ExtractIconA(HINSTANCE, const char* file, UINT index) {
     if (icon != nullptr) Extracted().push_back({icon, index});
   }
   FreeLibrary(module);
-  Log("extracticon file=%s index=%d path=%s groups=%u -> %s", file, static_cast<int>(index),
-      path.c_str(), static_cast<unsigned>(groups.size()),
+  Log("extracticon file=%s index=%d path=%s groups=%u -> %s", Utf8(file).c_str(),
+      static_cast<int>(index), Utf8(path.c_str()).c_str(), static_cast<unsigned>(groups.size()),
       index == static_cast<UINT>(-1) ? "count" : IconName(icon).c_str());
   return icon;
 }
