@@ -47,14 +47,20 @@ bool NetglanceApp::Start() {
 void NetglanceApp::Run() {
   EventWait wait(events_, window_.get(), runtime_.accelerators.get());
   RunEventLoop([&wait] { return wait.Next(); }, [this] {
-    RunTimerTick(window_.get(), kMainTimerId, kTimerPeriodMilliseconds, [this] { monitor_.MonitorTick(); });
+    RunTimerTick(window_.get(), kMainTimerId, kTimerPeriodMilliseconds, [this] {
+      monitor_.MonitorTick();
+      // On every tick, also one that shows nothing (offline, no sample): an unsure tray icon
+      // finds out then whether the shell holds it.
+      tray_.UpdateTrayIndicator();
+    });
   });
 }
 
 void NetglanceApp::Shutdown() {
   ReleaseWindowBackgrounds();
   tray_.RemoveTrayIndicator();
-  // No library is still loaded here: IP Helper is freed at the end of every read.
+  // IP Helper is freed at the end of every read; WinINet stays loaded until here.
+  env_.UnloadWinInet();
   window_.Destroy();
   canvas_.ShowIn(nullptr);
   runtime_.accelerators.reset();

@@ -32,7 +32,8 @@ class NetglanceApp {
   // Start-up up to and including showing the window. False when the main window could not be
   // made: everything made so far has then been released again, and there is nothing to run.
   bool Start();
-  // The event loop: one tick per timer event, until the window is asked to close.
+  // The event loop: one tick per timer event (the monitor's, then the tray icon's update),
+  // until the window is asked to close.
   void Run();
   // Releases everything, in order; the window is gone afterwards. A second call finds nothing
   // left to release.

@@ -1,8 +1,9 @@
 // The program's one window: a centred 275 x 85 tool window with a title bar, a close button and
 // a system menu, carrying the status label and the graph view. Its procedure turns messages into
-// the events of the event loop (gui_events.h), answers the status label's colours and hands a
-// shell's "TaskbarCreated" broadcast to the tray icon. The procedure reaches the window's object
-// through the window itself (GWLP_USERDATA, set from the creation parameter).
+// the events of the event loop (gui_events.h), answers the status label's colours, ignores
+// commands to minimise or maximise it and tells the tray icon of a shell's "TaskbarCreated".
+// The procedure reaches the window's object through the window itself (GWLP_USERDATA, set from
+// the creation parameter).
 #pragma once
 
 #include <windows.h>
@@ -42,9 +43,9 @@ class MainWindow {
   MainWindow& operator=(const MainWindow&) = delete;
 
   // Registers the window class and creates the window hidden. Its procedure records its events
-  // in `events` and hands "TaskbarCreated" to `tray`; both must outlive the window. False when
-  // the window cannot be made (or has been made already); the class, if it was registered, is
-  // then kept until Destroy.
+  // in `events` and hands "TaskbarCreated" to `tray` (RecheckTrayIndicator); both must outlive
+  // the window. False when the window cannot be made (or has been made already); the class, if
+  // it was registered, is then kept until Destroy.
   bool Create(const GuiRuntime& runtime, GuiEventQueue& events, TrayIndicator& tray);
 
   // The monitor told when the system resumes from sleep or hibernation; it must outlive the
