@@ -20,8 +20,10 @@ namespace netglance {
 
 class NetglanceApp {
  public:
-  // The window events are queued on `heap`. `tray` is the shell the tray icon talks to.
-  NetglanceApp(HINSTANCE module, HANDLE heap, TrayShell& tray);
+  // The window events are queued on `heap`. `tray` is the shell the tray icon talks to; `clock`
+  // the millisecond clock the tick measures the time between its samples with.
+  NetglanceApp(HINSTANCE module, HANDLE heap, TrayShell& tray,
+               Win32MonitorEnv::MillisecondClock clock = &GetTickCount);
   // Whatever Shutdown has not released yet is released now, in the same order.
   ~NetglanceApp() { Shutdown(); }
   NetglanceApp(const NetglanceApp&) = delete;

@@ -155,6 +155,12 @@ LRESULT MainWindow::Handle(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
         events_->ClearPending();
       }
       return 0;
+    case WM_POWERBROADCAST:
+      // Counters may have been reset while the system slept: the next sample starts afresh.
+      if ((wParam == PBT_APMRESUMEAUTOMATIC || wParam == PBT_APMRESUMESUSPEND) && monitor_ != nullptr) {
+        monitor_->ForgetBaseline();
+      }
+      break;  // DefWindowProc grants every request
     case WM_NCDESTROY:
       // Gone, whoever destroyed it: nothing is left to destroy, and no later message (there is
       // none) could reach this object.

@@ -8,6 +8,7 @@
 
 #include <windows.h>
 
+#include "core/monitor_tick.h"
 #include "shell/graph_view.h"
 #include "shell/gui_events.h"
 #include "shell/gui_runtime.h"
@@ -47,6 +48,10 @@ class MainWindow {
   // it was registered, is then kept until Destroy.
   bool Create(const GuiRuntime& runtime, GuiEventQueue& events, TrayIndicator& tray);
 
+  // The monitor told when the system resumes from sleep or hibernation; it must outlive the
+  // window.
+  void ForwardResumeTo(TrafficMonitor& monitor) { monitor_ = &monitor; }
+
   // Replaces the extended style by exactly WS_EX_TOOLWINDOW, without moving or resizing.
   void MakeToolWindow();
   // Shows and activates the window.
@@ -66,6 +71,7 @@ class MainWindow {
 
   GuiEventQueue* events_ = nullptr;
   TrayIndicator* tray_ = nullptr;
+  TrafficMonitor* monitor_ = nullptr;
   UINT taskbarCreated_ = 0;
   // Declared in the order of their making: the window goes first, the class last.
   ScopedWindowClass class_;

@@ -26,9 +26,7 @@ void WinInetConnection::Unload() {
 
 bool Win32MonitorEnv::IsOnline() { return connection_.IsConnected(); }
 
-bool Win32MonitorEnv::SampleInterfaceTotals(InterfaceTotals& totals) {
-  return sampler_.SampleInterfaceTotals(totals);
-}
+bool Win32MonitorEnv::SampleInterfaces(InterfaceSample& sample) { return sampler_.SampleInterfaces(sample); }
 
 void Win32MonitorEnv::ShowActivity(ActivityState state) { tray_.ShowActivity(state); }
 

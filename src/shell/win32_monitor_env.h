@@ -1,5 +1,5 @@
 // The tick's outside world on Windows: WinINet's connection state, IP Helper's interface table,
-// the tray icon and the status label.
+// the system's millisecond tick count, the tray icon and the status label.
 #pragma once
 
 #include <windows.h>
@@ -37,12 +37,17 @@ class WinInetConnection {
 
 class Win32MonitorEnv final : public MonitorEnv {
  public:
-  Win32MonitorEnv(InterfaceSampler& sampler, TrayIndicator& tray, StatusLabel& label)
-      : sampler_(sampler), tray_(tray), label_(label) {}
+  // The clock the tick reads; GetTickCount unless a test passes its own.
+  using MillisecondClock = DWORD(WINAPI*)();
+
+  Win32MonitorEnv(InterfaceSampler& sampler, TrayIndicator& tray, StatusLabel& label,
+                  MillisecondClock clock = &GetTickCount)
+      : sampler_(sampler), tray_(tray), label_(label), clock_(clock) {}
 
   // WinINet says there is a connection (WinInetConnection::IsConnected).
   bool IsOnline() override;
-  bool SampleInterfaceTotals(InterfaceTotals& totals) override;
+  bool SampleInterfaces(InterfaceSample& sample) override;
+  uint32_t MillisecondsNow() override { return clock_(); }
   void ShowActivity(ActivityState state) override;
   // Into the status label, if there is one.
   void SetStatusText(const char* text) override;
@@ -54,6 +59,7 @@ class Win32MonitorEnv final : public MonitorEnv {
   InterfaceSampler& sampler_;
   TrayIndicator& tray_;
   StatusLabel& label_;
+  MillisecondClock clock_;
   WinInetConnection connection_;
 };
 

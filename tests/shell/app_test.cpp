@@ -14,6 +14,7 @@
 #include "fake_tray_shell.h"
 #include "refusing_tray_shell.h"
 #include "started_program.h"
+#include "stepped_clock.h"
 #include "shell/app.h"
 #include "shell/graph_view.h"
 #include "shell/main_window.h"
@@ -108,7 +109,9 @@ void ExpectAllReleased(const Made& made, HBITMAP graphImage) {
 
 TEST(NetglanceApp, RunsTicksUntilClosedAndShutdownLeavesNothingBehind) {
   testing::RefusingTrayShell tray;
-  NetglanceApp app(GetModuleHandleA(nullptr), GetProcessHeap(), tray);
+  // The monitor's clock moves a second per reading, so that the second tick compares its sample
+  // with the first however late a busy machine delivers it.
+  NetglanceApp app(GetModuleHandleA(nullptr), GetProcessHeap(), tray, &testing::OneSecondPerReading);
   g_timers = {};
   g_timers.since = GetTickCount();  // the timer starts inside Start, so no sooner than this
   ASSERT_TRUE(app.Start());
@@ -186,7 +189,7 @@ TEST(NetglanceApp, WithOrWithoutShutdownEverythingGoesOnceAndInOrder) {
     HHOOK hook = SetWindowsHookExW(WH_CALLWNDPROC, &WatchDestroy, nullptr, GetCurrentThreadId());
     ASSERT_NE(hook, nullptr);
     {
-      NetglanceApp app(GetModuleHandleA(nullptr), GetProcessHeap(), tray);
+      NetglanceApp app(GetModuleHandleA(nullptr), GetProcessHeap(), tray, &testing::OneSecondPerReading);
       ASSERT_TRUE(app.Start());
       KillTimer(app.window(), kMainTimerId);
       for (int i = 0; i < 2; ++i) PostMessageW(app.window(), WM_TIMER, kMainTimerId, 0);
@@ -215,7 +218,7 @@ TEST(NetglanceApp, WithOrWithoutShutdownEverythingGoesOnceAndInOrder) {
 
 TEST(NetglanceApp, TheTrayIconSurvivesBroadcastsFollowsTheTicksAndLeavesWhileTheWindowExists) {
   testing::FakeTrayShell tray;
-  NetglanceApp app(GetModuleHandleA(nullptr), GetProcessHeap(), tray);
+  NetglanceApp app(GetModuleHandleA(nullptr), GetProcessHeap(), tray, &testing::OneSecondPerReading);
   ASSERT_TRUE(app.Start());
   HWND window = app.window();
   KillTimer(window, kMainTimerId);

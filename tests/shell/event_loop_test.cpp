@@ -269,5 +269,31 @@ TEST_F(EventLoopTest, TrayMouseMessagesReplaceOrEmptyThePendingSlot) {
   }
 }
 
+TEST_F(EventLoopTest, ASlowTickRestartsTheTimerSoTheNextComesAWholePeriodAfterIt) {
+  // A first tick of 450 ms under a timer of 300 ms: the timer falls due during it. Left alone,
+  // the next tick would come at once, and its sample less than a period after this one's.
+  constexpr UINT kPeriod = 300;
+  constexpr DWORD kSlowTick = 450;
+  SetTimer(window_, kMainTimerId, kPeriod, nullptr);
+  EventWait wait(events(), window_, nullptr);
+  std::vector<DWORD> starts, ends;
+  int waits = 0;
+  RunEventLoop([&] { return ++waits > 1000 ? GuiEvent::Close : wait.Next(); },
+               [&] {
+                 RunTimerTick(window_, kMainTimerId, kPeriod, [&] {
+                   starts.push_back(GetTickCount());
+                   if (starts.size() == 1) Sleep(kSlowTick);  // the slow work itself
+                   ends.push_back(GetTickCount());
+                   if (starts.size() == 3) PostMessageW(window_, WM_CLOSE, 0, 0);
+                 });
+               });
+  KillTimer(window_, kMainTimerId);
+  ASSERT_EQ(starts.size(), 3u) << "the timer kept ticking after the restart";
+  ASSERT_GT(ends[0] - starts[0], kPeriod / 2) << "the first tick was not slow";
+  // A whole period after the slow tick ended (less a little for the clock's steps), however late
+  // a busy machine delivers it.
+  EXPECT_GE(starts[1] - ends[0], kPeriod - 20) << "the tick after the slow one came too soon";
+}
+
 }  // namespace
 }  // namespace netglance
