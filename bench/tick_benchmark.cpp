@@ -1,6 +1,6 @@
 // How much one full tick costs next to the least work a tick could do: summing the interface
-// table once and writing every byte of the graph image once. The last line printed is the
-// ratio of the two, measured in the same run.
+// table once and writing every byte of the graph image once, over tables of 513 and 2,000
+// interfaces. The last lines printed are the ratios of the two, measured in the same run.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -17,8 +17,6 @@
 namespace netglance {
 namespace {
 
-constexpr uint32_t kRows = kIfTableMaxRows;
-
 void PutU32(uint8_t* p, uint32_t v) { std::memcpy(p, &v, 4); }
 uint32_t GetU32(const uint8_t* p) {
   uint32_t v;
@@ -26,34 +24,44 @@ uint32_t GetU32(const uint8_t* p) {
   return v;
 }
 
-// An IP Helper whose table has 513 interfaces with addresses, every one of them summed by the
-// tick: the first call writes the table, later calls advance the counters of the first row.
+// An IP Helper whose table has `rows` interfaces with addresses, every one of them compared by
+// the tick. Like GetIfTable it refuses a buffer too small; the first call into a buffer writes
+// the whole table, later calls advance the counters of the first row.
 class BenchIpHelper : public IpHelper {
  public:
-  bool Load() override { return true; }
-  bool ResolveGetIfTable() override { return true; }
-  void Unload() override {}
-  uint32_t GetIfTable(uint8_t* table, uint32_t*, bool) override {
-    if (!written_) {
-      PutU32(table, kRows);
-      for (uint32_t i = 0; i < kRows; ++i) {
+  explicit BenchIpHelper(uint32_t rows) : rows_(rows) {}
+  uint32_t ReadIfTable(uint8_t* table, uint32_t* size) override {
+    const size_t needed = kIfTableHeaderSize + size_t{rows_} * kIfRowSize;
+    if (table == nullptr || *size < needed) {
+      *size = static_cast<uint32_t>(needed);
+      return kIfTableBufferTooSmall;
+    }
+    if (table != written_) {
+      PutU32(table, rows_);
+      for (uint32_t i = 0; i < rows_; ++i) {
         uint8_t* row = table + kIfTableHeaderSize + i * kIfRowSize;
+        std::memset(row, 0, kIfRowSize);
+        PutU32(row + kIfRowIndex, i + 1);
         PutU32(row + kIfRowSpeed, 100000000);
         PutU32(row + kIfRowPhysAddrLen, 6);
-        for (int b = 0; b < 6; ++b) row[kIfRowPhysAddr + b] = static_cast<uint8_t>(i + b);
+        PutU32(row + kIfRowOperStatus, 5);
+        row[kIfRowPhysAddr] = 0x02;  // a locally administered address of its own
+        row[kIfRowPhysAddr + 4] = static_cast<uint8_t>(i >> 8);
+        row[kIfRowPhysAddr + 5] = static_cast<uint8_t>(i);
       }
-      written_ = true;
+      written_ = table;
     }
     // Traffic on one interface keeps the tick busy; the system's own cost of writing the table
     // is not ours to measure.
     uint8_t* row = table + kIfTableHeaderSize;
     PutU32(row + kIfRowInOctets, GetU32(row + kIfRowInOctets) + 40000 + (++ticks_ % 7) * 20000);
     PutU32(row + kIfRowOutOctets, GetU32(row + kIfRowOutOctets) + 3);
-    return 0;
+    return kIfTableRead;
   }
 
  private:
-  bool written_ = false;
+  uint32_t rows_;
+  const uint8_t* written_ = nullptr;
   uint32_t ticks_ = 0;
 };
 
@@ -75,50 +83,62 @@ class BenchCanvas : public GraphCanvas {
     return true;
   }
   void CloseDrawing(GraphImage) override {}
-  void ShowGraphImage(GraphImage image) override { benchmark::DoNotOptimize(image); }
+  void ShowGraphImage(GraphImage image) override {
+    benchmark::DoNotOptimize(image);
+    ++shows_;
+  }
   void ReleaseGraphImage(GraphImage) override {}
+  int shows() const { return shows_; }
 
  private:
   std::vector<uint8_t> buffers_[2];
   int next_ = 0;
+  int shows_ = 0;
 };
 
+// Every tick a second after the one before, so that every tick compares.
 class BenchEnv : public MonitorEnv {
  public:
+  explicit BenchEnv(uint32_t rows) : ipHelper_(rows) {}
   bool IsOnline() override { return true; }
-  bool SampleInterfaceTotals(InterfaceTotals& totals) override { return sampler_.SampleInterfaceTotals(totals); }
+  bool SampleInterfaces(InterfaceSample& sample) override { return sampler_.SampleInterfaces(sample); }
+  uint32_t MillisecondsNow() override { return now_ += 1000; }
   void ShowActivity(ActivityState state) override { benchmark::DoNotOptimize(state); }
   void SetStatusText(const char* text) override { benchmark::DoNotOptimize(text); }
 
  private:
   BenchIpHelper ipHelper_;
   InterfaceSampler sampler_{ipHelper_};
+  uint32_t now_ = 0;
 };
 
 void BM_Tick(benchmark::State& state) {
-  BenchEnv env;
+  BenchEnv env(static_cast<uint32_t>(state.range(0)));
   BenchCanvas canvas;
   HistoryGraph graph(canvas);
   TrafficMonitor monitor(env, graph);
   // A full history: every redraw walks 251 entries.
   for (int i = 0; i < 300; ++i) monitor.MonitorTick();
+  const int shown = canvas.shows();
   for (auto _ : state) monitor.MonitorTick();
   if (graph.history().size() != TrafficHistory::kKeptEntries) state.SkipWithError("history is not full");
+  if (canvas.shows() - shown != static_cast<int>(state.iterations())) state.SkipWithError("a tick showed nothing");
 }
 
 void BM_Floor(benchmark::State& state) {
-  std::vector<uint8_t> table(kIfTableBufferSize);
-  BenchIpHelper ipHelper;
+  const uint32_t rows = static_cast<uint32_t>(state.range(0));
+  std::vector<uint8_t> table(kIfTableHeaderSize + size_t{rows} * kIfRowSize);
+  BenchIpHelper ipHelper(rows);
   uint32_t size = static_cast<uint32_t>(table.size());
-  ipHelper.GetIfTable(table.data(), &size, false);
+  ipHelper.ReadIfTable(table.data(), &size);
   std::vector<uint8_t> image(static_cast<size_t>(DibStride(kGraphWidth)) * kGraphHeight);
   for (auto _ : state) {
-    int32_t in = 0, out = 0;
+    uint32_t in = 0, out = 0;
     uint64_t speed = 0;
-    for (uint32_t i = 0; i < kRows; ++i) {
+    for (uint32_t i = 0; i < rows; ++i) {
       const uint8_t* row = table.data() + kIfTableHeaderSize + i * kIfRowSize;
-      in = WrappingAdd(in, static_cast<int32_t>(GetU32(row + kIfRowInOctets)));
-      out = WrappingAdd(out, static_cast<int32_t>(GetU32(row + kIfRowOutOctets)));
+      in += GetU32(row + kIfRowInOctets);
+      out += GetU32(row + kIfRowOutOctets);
       speed += GetU32(row + kIfRowSpeed);
     }
     benchmark::DoNotOptimize(in);
@@ -131,8 +151,8 @@ void BM_Floor(benchmark::State& state) {
 }
 
 // Repeated, and compared by their medians: a virtual machine's timings wander from run to run.
-BENCHMARK(BM_Tick)->MinTime(0.2)->Repetitions(9)->ReportAggregatesOnly(true);
-BENCHMARK(BM_Floor)->MinTime(0.2)->Repetitions(9)->ReportAggregatesOnly(true);
+BENCHMARK(BM_Tick)->Arg(513)->Arg(2000)->MinTime(0.2)->Repetitions(9)->ReportAggregatesOnly(true);
+BENCHMARK(BM_Floor)->Arg(513)->Arg(2000)->MinTime(0.2)->Repetitions(9)->ReportAggregatesOnly(true);
 
 // Keeps the median time per iteration of each benchmark.
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -140,7 +160,9 @@ class RatioReporter : public benchmark::ConsoleReporter {
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs) {
-      if (run.aggregate_name == "median") nanosPerIteration[run.run_name.function_name] = run.GetAdjustedRealTime();
+      if (run.aggregate_name == "median") {
+        nanosPerIteration[run.run_name.function_name + "/" + run.run_name.args] = run.GetAdjustedRealTime();
+      }
     }
   }
   std::map<std::string, double> nanosPerIteration;
@@ -153,9 +175,11 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   netglance::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  const double tick = reporter.nanosPerIteration["BM_Tick"];
-  const double floor = reporter.nanosPerIteration["BM_Floor"];
-  if (tick <= 0 || floor <= 0) return 1;
-  std::printf("tick/floor = %.2f\n", tick / floor);
+  for (const char* rows : {"513", "2000"}) {
+    const double tick = reporter.nanosPerIteration[std::string("BM_Tick/") + rows];
+    const double floor = reporter.nanosPerIteration[std::string("BM_Floor/") + rows];
+    if (tick <= 0 || floor <= 0) return 1;
+    std::printf("%s rows: tick/floor = %.2f\n", rows, tick / floor);
+  }
   return 0;
 }

@@ -1,7 +1,9 @@
 // What the once-a-second tick needs from the outside world. The program passes the real
-// Windows side; the tests pass a fake that scripts connectivity, samples and failures and
-// records what the tick shows.
+// Windows side; the tests pass a fake that scripts connectivity, samples, the clock and failures
+// and records what the tick shows.
 #pragma once
+
+#include <cstdint>
 
 #include "core/traffic_types.h"
 
@@ -14,9 +16,13 @@ class MonitorEnv {
   // True when the system reports an Internet connection.
   virtual bool IsOnline() = 0;
 
-  // Fills `totals` with the current sums and returns true, or returns false and leaves `totals`
-  // untouched when no sample can be had.
-  virtual bool SampleInterfaceTotals(InterfaceTotals& totals) = 0;
+  // Fills `sample` with the counted rows of the interface table and returns true, or returns
+  // false when no sample can be had (`sample` may then hold anything).
+  virtual bool SampleInterfaces(InterfaceSample& sample) = 0;
+
+  // A millisecond clock that runs on from some moment and wraps at 2^32 (GetTickCount):
+  // only differences of two readings, taken modulo 2^32, mean anything.
+  virtual uint32_t MillisecondsNow() = 0;
 
   // Shows the activity of the last second in the tray icon.
   virtual void ShowActivity(ActivityState state) = 0;

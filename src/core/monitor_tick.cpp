@@ -1,37 +1,51 @@
 #include "core/monitor_tick.h"
 
-#include <optional>
-#include <string>
-
 #include "core/status_text.h"
 
 namespace netglance {
 
+void TrafficMonitor::TakeAsBaseline(int slot, uint32_t moment) {
+  baseline_ = slot;
+  baselineMoment_ = moment;
+  hasBaseline_ = true;
+}
+
 void TrafficMonitor::MonitorTick() {
-  if (!env_.IsOnline()) return;
-  const int next = 1 - previous_;
-  InterfaceTotals& sample = samples_[next];
-  if (!env_.SampleInterfaceTotals(sample)) return;
-  const InterfaceTotals& last = previous();
+  // After a gap in the samples the next one can only start a new comparison: the bytes of the
+  // gap would otherwise pass for one second's.
+  if (!env_.IsOnline()) {
+    hasBaseline_ = false;
+    return;
+  }
+  const int next = 1 - baseline_;
+  InterfaceSample& sample = samples_[next];
+  if (!env_.SampleInterfaces(sample)) {
+    hasBaseline_ = false;
+    return;
+  }
+  const uint32_t now = env_.MillisecondsNow();
+  if (!hasBaseline_) {
+    TakeAsBaseline(next, now);
+    return;
+  }
+  const uint32_t elapsed = now - baselineMoment_;  // wraps as the clock does
+  if (elapsed < kShortestComparedGap) return;
+  if (elapsed > kLongestComparedGap) {
+    TakeAsBaseline(next, now);
+    return;
+  }
 
-  // Wrapping subtraction: a counter that passed 2^32 since the last tick still gives the true
-  // difference, as long as fewer than 2^31 bytes went by.
-  const int32_t deltaIn = WrappingSub(sample.inOctets, last.inOctets);
-  const int32_t deltaOut = WrappingSub(sample.outOctets, last.outOctets);
-  const std::optional<ActivityState> activity = ClassifyActivity(deltaIn, deltaOut);
-  // A row that joined the sum brings its whole counter since boot: its difference would pass for
-  // one second of traffic. One that left makes the sums drop, or, when the others carried more,
-  // just look smaller. Either way this sample only starts a new comparison.
-  const bool comparable = hasPrevious_ && activity.has_value() && sample.members == last.members;
+  const InterfaceSample& before = samples_[baseline_];
+  const TrafficDelta delta = difference_.Between(before, sample, elapsed);
+  const bool unchangingEmptySet = before.rows.empty() && sample.rows.empty();
+  TakeAsBaseline(next, now);
+  if (delta.comparedRows == 0 && !unchangingEmptySet) return;
 
-  previous_ = next;
-  hasPrevious_ = true;
-  if (!comparable) return;
-
-  env_.ShowActivity(*activity);
-  const std::string text = FormatStatusText(sample.linkSpeed, deltaIn, deltaOut);
-  env_.SetStatusText(text.c_str());
-  graph_.RenderHistoryGraph(ComputeBarHeight(deltaIn));
+  uint64_t linkSpeed = 0;
+  for (const InterfaceRow& row : sample.rows) linkSpeed += row.speed;
+  env_.ShowActivity(ClassifyActivity(delta.inOctets, delta.outOctets));
+  env_.SetStatusText(FormatStatusText(linkSpeed, delta.inOctets, delta.outOctets).c_str());
+  graph_.RenderHistoryGraph(ComputeBarHeight(delta.inOctets));
 }
 
 }  // namespace netglance

@@ -1,4 +1,4 @@
-// The step the program repeats once a second: from two samples of the interface totals to the
+// The step the program repeats once a second: from two samples of the interface table to the
 // tray state, the status line and the graph's new bar.
 #pragma once
 
@@ -6,36 +6,46 @@
 
 #include "core/history_graph.h"
 #include "core/monitor_env.h"
+#include "core/sample_difference.h"
 
 namespace netglance {
+
+// Samples closer together than this are not compared: the later one is dropped and the earlier
+// stays the baseline (a catch-up timer event right after a slow tick).
+inline constexpr uint32_t kShortestComparedGap = 500;
+// Samples further apart than this are not compared either: the later one only becomes the
+// baseline, as its bytes shown as one second's would overstate the rate.
+inline constexpr uint32_t kLongestComparedGap = 1500;
 
 class TrafficMonitor {
  public:
   TrafficMonitor(MonitorEnv& env, HistoryGraph& graph) : env_(env), graph_(graph) {}
 
-  // One tick. Offline, or without a sample, nothing changes. A rate needs two comparable
-  // samples: the first sample after start, a sample over other rows than the previous one (an
-  // interface joined or left the sum), and a sample whose byte counters went backwards (a
-  // counter was reset) only become the previous totals, and the display keeps what it shows.
-  // Otherwise the tick shows the activity and the status text, stores the totals and records
-  // the new bar.
+  // One tick. Offline, or without a sample, nothing is shown and the baseline is dropped: the
+  // next sample only becomes the baseline. So does the first sample, and one taken more than
+  // 1.5 s after the baseline; one taken less than 0.5 s after it is dropped. Otherwise each row
+  // is compared with itself in the baseline (SampleDifference), the tick shows the activity, the
+  // status text (the link speed summed over this sample's rows, the byte differences as one
+  // second's) and records the bar, and the sample becomes the baseline. When no row could be
+  // compared nothing is shown, unless both samples had no rows at all: an unchanging empty set,
+  // shown as zeros.
   void MonitorTick();
 
-  int32_t previousInOctets() const { return previous().inOctets; }
-  int32_t previousOutOctets() const { return previous().outOctets; }
-  const InterfaceSet& previousMembers() const { return previous().members; }
-  bool hasPrevious() const { return hasPrevious_; }
+  // The system resumed from sleep or hibernation: counters may have been reset meanwhile and the
+  // baseline is old, so the next sample only becomes the baseline.
+  void ForgetBaseline() { hasBaseline_ = false; }
 
  private:
-  const InterfaceTotals& previous() const { return samples_[previous_]; }
+  void TakeAsBaseline(int slot, uint32_t moment);
 
   MonitorEnv& env_;
   HistoryGraph& graph_;
-  // The previous sample and the room for the next one, used in turn, so that a tick copies no
-  // member list; a failed sample leaves the previous one as it was.
-  InterfaceTotals samples_[2];
-  int previous_ = 0;
-  bool hasPrevious_ = false;
+  // The baseline and the room for the next sample, used in turn, so that a tick copies no rows.
+  InterfaceSample samples_[2];
+  int baseline_ = 0;
+  bool hasBaseline_ = false;
+  uint32_t baselineMoment_ = 0;  // MillisecondsNow() right after the baseline was read
+  SampleDifference difference_;
 };
 
 }  // namespace netglance

@@ -1,23 +1,43 @@
-// The numbers of one tick: the status line's text and the height of the graph's new bar.
+// The numbers of one tick: the status line's text, the height of the graph's new bar and the
+// tray state.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
-#include <optional>
-#include <string>
+#include <string_view>
 
 #include "core/traffic_types.h"
 
 namespace netglance {
 
-// "<kbit/s> Кбит/с    Вх=<KB/s> Кб/c    Исх=<KB/s> Кб/c" in Windows-1251 bytes: link speed over
-// 1000.0, the byte differences over 1024.0, each with two decimals as printf's %.2f gives them.
-// The kbit/s unit ends in Cyrillic es, both KB/s units in Latin c.
-std::string FormatStatusText(uint64_t linkSpeed, int32_t deltaIn, int32_t deltaOut);
+// The status line, zero-terminated, in a buffer of its own: made once a second without
+// allocating.
+class StatusText {
+ public:
+  // The longest line: a 64-bit link speed over 1000 (20 characters with its decimals), two 64-bit
+  // byte counts over 1024 (20 each) and the 32 bytes of the fixed parts.
+  static constexpr size_t kMaxLength = 20 + 20 + 20 + 32;
 
-// deltaIn / 1024.2 / 10.0 in double precision, rounded to the nearest integer, ties to even.
-int32_t ComputeBarHeight(int32_t deltaIn);
+  const char* c_str() const { return bytes_; }
+  std::string_view view() const { return {bytes_, length_}; }
 
-// The tray state for two byte differences; none when either is negative.
-std::optional<ActivityState> ClassifyActivity(int32_t deltaIn, int32_t deltaOut);
+ private:
+  friend StatusText FormatStatusText(uint64_t linkSpeed, uint64_t deltaIn, uint64_t deltaOut);
+  char bytes_[kMaxLength + 1] = {};
+  size_t length_ = 0;
+};
+
+// "<kbit/s> Кбит/с    Вх=<KB/s> Кб/c    Исх=<KB/s> Кб/c" in Windows-1251 bytes: the link speed
+// (bits per second) over 1000.0, the byte differences over 1024.0, each converted to a double,
+// divided in double precision and written with two decimals as msvcrt's "%.2f" writes them
+// (WriteTwoDecimals). The kbit/s unit ends in Cyrillic es, both KB/s units in Latin c.
+StatusText FormatStatusText(uint64_t linkSpeed, uint64_t deltaIn, uint64_t deltaOut);
+
+// deltaIn / 1024.2 / 10.0 in double precision, rounded to the nearest integer, ties to even, and
+// held to the range of a 32-bit bar height (any bar above 50 is drawn the same).
+int32_t ComputeBarHeight(uint64_t deltaIn);
+
+// The tray state for the bytes received and sent in one tick.
+ActivityState ClassifyActivity(uint64_t deltaIn, uint64_t deltaOut);
 
 }  // namespace netglance

@@ -31,21 +31,17 @@ InterfaceIdentity IdentityOf(const uint8_t* row, uint32_t addressLength) {
 
 }  // namespace
 
-void SumInterfaceTable(const uint8_t* table, size_t size, InterfaceTotals& totals) {
-  totals.inOctets = 0;
-  totals.outOctets = 0;
-  totals.linkSpeed = 0;
-  totals.members.Clear();
+void ReadCountedRows(const uint8_t* table, size_t size, InterfaceSample& sample) {
+  sample.rows.clear();
   if (size < kIfTableHeaderSize) return;
   const size_t rows = std::min<size_t>(ReadU32(table), (size - kIfTableHeaderSize) / kIfRowSize);
-  for (size_t i = 0; i < rows && i < kIfTableMaxRows; ++i) {
+  for (size_t i = 0; i < rows; ++i) {
     const uint8_t* row = table + kIfTableHeaderSize + i * kIfRowSize;
     const uint32_t addressLength = ReadU32(row + kIfRowPhysAddrLen);
     if (!HasHardwareAddress(row + kIfRowPhysAddr, addressLength)) continue;
-    totals.inOctets = WrappingAdd(totals.inOctets, static_cast<int32_t>(ReadU32(row + kIfRowInOctets)));
-    totals.outOctets = WrappingAdd(totals.outOctets, static_cast<int32_t>(ReadU32(row + kIfRowOutOctets)));
-    totals.linkSpeed += ReadU32(row + kIfRowSpeed);
-    totals.members.Add(IdentityOf(row, addressLength));
+    sample.rows.push_back(InterfaceRow{IdentityOf(row, addressLength), ReadU32(row + kIfRowOperStatus),
+                                       ReadU32(row + kIfRowInOctets), ReadU32(row + kIfRowOutOctets),
+                                       ReadU32(row + kIfRowSpeed)});
   }
 }
 

@@ -6,29 +6,25 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "core/traffic_types.h"
+#include "core/interface_sample.h"
 
 namespace netglance {
 
 inline constexpr size_t kIfRowSize = 860;
 inline constexpr size_t kIfTableHeaderSize = 4;
-inline constexpr size_t kIfTableMaxRows = 513;
-inline constexpr size_t kIfTableBufferSize = kIfTableHeaderSize + kIfTableMaxRows * kIfRowSize;  // 441,184
-
-static_assert(kIfTableMaxRows <= InterfaceSet::kCapacity, "every row of a full table can be a member");
 
 // Offsets within one row.
 inline constexpr size_t kIfRowIndex = 512;
 inline constexpr size_t kIfRowSpeed = 524;
 inline constexpr size_t kIfRowPhysAddrLen = 528;
 inline constexpr size_t kIfRowPhysAddr = 532;
+inline constexpr size_t kIfRowOperStatus = 544;
 inline constexpr size_t kIfRowInOctets = 552;
 inline constexpr size_t kIfRowOutOctets = 576;
 
-// Overwrites `totals` with the sums of the byte counters and link speeds of the rows that have a
-// hardware address, in table order, and with those rows' identities (interface index and
-// address) as its members. Reads no byte past `size`: rows that the count claims but the buffer
-// does not hold are not read, nor rows past the 513th, which GetIfTable never writes.
-void SumInterfaceTable(const uint8_t* table, size_t size, InterfaceTotals& totals);
+// Overwrites `sample` with the rows of `table` that have a hardware address, in table order: each
+// one's identity (interface index and address), operational status, counters and link speed.
+// Reads no byte past `size`: rows that the count claims but the buffer does not hold are not read.
+void ReadCountedRows(const uint8_t* table, size_t size, InterfaceSample& sample);
 
 }  // namespace netglance

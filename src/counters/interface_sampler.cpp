@@ -4,27 +4,35 @@
 
 namespace netglance {
 
-namespace {
-constexpr uint32_t kNoError = 0;
+InterfaceSampler::InterfaceSampler(IpHelper& ipHelper) : ipHelper_(ipHelper) {
+  table_.reset(static_cast<uint8_t*>(std::malloc(kInitialTableBytes)));
+  if (table_) tableBytes_ = kInitialTableBytes;
 }
 
-InterfaceSampler::InterfaceSampler(IpHelper& ipHelper)
-    : ipHelper_(ipHelper), table_(new uint8_t[kIfTableBufferSize]) {}
+bool InterfaceSampler::Grow(uint32_t bytes) {
+  if (bytes <= tableBytes_ || bytes > kMaxTableBytes) return false;
+  auto* block = static_cast<uint8_t*>(std::malloc(bytes));
+  if (block == nullptr) return false;
+  table_.reset(block);
+  tableBytes_ = bytes;
+  return true;
+}
 
-bool InterfaceSampler::SampleInterfaceTotals(InterfaceTotals& totals) {
-  if (!ipHelper_.Load()) return false;
-  if (!ipHelper_.ResolveGetIfTable()) {
-    ipHelper_.Unload();
-    return false;
+bool InterfaceSampler::SampleInterfaces(InterfaceSample& sample) {
+  // The second call is made only when the first found the buffer too small and it could grow.
+  for (int call = 0; call < 2; ++call) {
+    // GetIfTable may overwrite the size word, so it is set afresh for every call.
+    uint32_t size = static_cast<uint32_t>(tableBytes_);
+    const uint32_t status = ipHelper_.ReadIfTable(table_.get(), &size);
+    if (status == kIfTableRead) {
+      ReadCountedRows(table_.get(), tableBytes_, sample);
+      return true;
+    }
+    // Interfaces were added since the buffer was sized (or since the first call): grow, so that
+    // at the latest the next sample fits.
+    if (status != kIfTableBufferTooSmall || !Grow(size)) return false;
   }
-  // GetIfTable may overwrite the size word, so it is set afresh for every call. The rows come in
-  // the system's own order.
-  tableSize_ = static_cast<uint32_t>(kIfTableBufferSize);
-  const uint32_t status = ipHelper_.GetIfTable(table_.get(), &tableSize_, false);
-  const bool ok = status == kNoError;
-  if (ok) SumInterfaceTable(table_.get(), kIfTableBufferSize, totals);
-  ipHelper_.Unload();
-  return ok;
+  return false;
 }
 
 }  // namespace netglance

@@ -2,43 +2,24 @@
 
 #include <windows.h>
 
-#include <cstring>
+#include "counters/system_directory.h"
+#include "shell/scoped_win.h"
 
 namespace netglance {
 
 namespace {
 using GetIfTableFn = DWORD(WINAPI*)(void* table, ULONG* size, BOOL order);
-constexpr char kLibraryName[] = "\\IPHLPAPI.DLL";
 }  // namespace
 
-void Win32IpHelper::FreeModule::operator()(void* module) const { FreeLibrary(static_cast<HMODULE>(module)); }
-
-bool Win32IpHelper::Load() {
-  char path[MAX_PATH + sizeof kLibraryName];
-  const UINT length = GetSystemDirectoryA(path, MAX_PATH);
-  if (length == 0 || length >= MAX_PATH) return false;
-  std::memcpy(path + length, kLibraryName, sizeof kLibraryName);
-  module_.reset(LoadLibraryA(path));
-  return module_ != nullptr;
-}
-
-bool Win32IpHelper::ResolveGetIfTable() {
-  if (module_ == nullptr) return false;
-  getIfTable_ = reinterpret_cast<void*>(GetProcAddress(static_cast<HMODULE>(module_.get()), "GetIfTable"));
-  return getIfTable_ != nullptr;
-}
-
-uint32_t Win32IpHelper::GetIfTable(uint8_t* table, uint32_t* size, bool order) {
-  if (getIfTable_ == nullptr) return ERROR_INVALID_FUNCTION;
+uint32_t Win32IpHelper::ReadIfTable(uint8_t* table, uint32_t* size) {
+  const ScopedModule module(LoadSystemLibrary(L"IPHLPAPI.DLL"));
+  if (!module) return kIpHelperMissing;
+  const auto getIfTable = reinterpret_cast<GetIfTableFn>(reinterpret_cast<void*>(GetProcAddress(module.get(), "GetIfTable")));
+  if (getIfTable == nullptr) return kGetIfTableMissing;
   ULONG bytes = *size;
-  const DWORD status = reinterpret_cast<GetIfTableFn>(getIfTable_)(table, &bytes, order ? TRUE : FALSE);
+  const DWORD status = getIfTable(table, &bytes, FALSE);
   *size = bytes;
   return status;
-}
-
-void Win32IpHelper::Unload() {
-  getIfTable_ = nullptr;
-  module_.reset();
 }
 
 }  // namespace netglance

@@ -9,17 +9,19 @@ namespace {
 constexpr UINT kTimerPeriodMilliseconds = 1000;
 }  // namespace
 
-NetglanceApp::NetglanceApp(HINSTANCE module, HANDLE heap, TrayShell& tray)
+NetglanceApp::NetglanceApp(HINSTANCE module, HANDLE heap, TrayShell& tray, Win32MonitorEnv::MillisecondClock clock)
     : module_(module),
       events_(heap),
       sampler_(ipHelper_),
       tray_(tray),
       graph_(canvas_),
-      env_(sampler_, tray_, window_.label()),
-      monitor_(env_, graph_) {}
+      env_(sampler_, tray_, window_.label(), clock),
+      monitor_(env_, graph_) {
+  window_.ForwardResumeTo(monitor_);
+}
 
 bool NetglanceApp::Start() {
-  // The members above already hold the monitor's starting state: no history, no previous totals.
+  // The members above already hold the monitor's starting state: no history, no baseline.
   runtime_ = InitGuiRuntime(module_);
   background_.reset(LoadPngFromMemory(kBackgroundPicture, kBackgroundPictureSize));
 
@@ -44,14 +46,21 @@ bool NetglanceApp::Start() {
 
 void NetglanceApp::Run() {
   EventWait wait(events_, window_.get(), runtime_.accelerators.get());
-  RunEventLoop([&wait] { return wait.Next(); }, [this] { monitor_.MonitorTick(); });
+  RunEventLoop([&wait] { return wait.Next(); }, [this] {
+    RunTimerTick(window_.get(), kMainTimerId, kTimerPeriodMilliseconds, [this] {
+      monitor_.MonitorTick();
+      // On every tick, also one that shows nothing (offline, no sample): an unsure tray icon
+      // finds out then whether the shell holds it.
+      tray_.UpdateTrayIndicator();
+    });
+  });
 }
 
 void NetglanceApp::Shutdown() {
   ReleaseWindowBackgrounds();
   tray_.RemoveTrayIndicator();
-  // The sampler frees IP Helper at the end of every sample, so this finds nothing loaded.
-  ipHelper_.Unload();
+  // IP Helper is freed at the end of every read; WinINet stays loaded until here.
+  env_.UnloadWinInet();
   window_.Destroy();
   canvas_.ShowIn(nullptr);
   runtime_.accelerators.reset();

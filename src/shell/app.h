@@ -20,8 +20,10 @@ namespace netglance {
 
 class NetglanceApp {
  public:
-  // The window events are queued on `heap`. `tray` is the shell the tray icon talks to.
-  NetglanceApp(HINSTANCE module, HANDLE heap, TrayShell& tray);
+  // The window events are queued on `heap`. `tray` is the shell the tray icon talks to; `clock`
+  // the millisecond clock the tick measures the time between its samples with.
+  NetglanceApp(HINSTANCE module, HANDLE heap, TrayShell& tray,
+               Win32MonitorEnv::MillisecondClock clock = &GetTickCount);
   // Whatever Shutdown has not released yet is released now, in the same order.
   ~NetglanceApp() { Shutdown(); }
   NetglanceApp(const NetglanceApp&) = delete;
@@ -30,7 +32,8 @@ class NetglanceApp {
   // Start-up up to and including showing the window. False when the main window could not be
   // made: everything made so far has then been released again, and there is nothing to run.
   bool Start();
-  // The event loop: one tick per timer event, until the window is asked to close.
+  // The event loop: one tick per timer event (the monitor's, then the tray icon's update),
+  // until the window is asked to close.
   void Run();
   // Releases everything, in order; the window is gone afterwards. A second call finds nothing
   // left to release.

@@ -35,4 +35,10 @@ void RunEventLoop(const std::function<GuiEvent()>& next, const std::function<voi
   }
 }
 
+void RunTimerTick(HWND window, UINT_PTR timer, UINT period, const std::function<void()>& tick) {
+  const DWORD start = GetTickCount();
+  tick();
+  if (GetTickCount() - start > period / 2) SetTimer(window, timer, period, nullptr);
+}
+
 }  // namespace netglance

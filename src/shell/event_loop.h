@@ -34,4 +34,10 @@ class EventWait {
 // Runs until `next` answers Close; calls `tick` once for every Timer it answers.
 void RunEventLoop(const std::function<GuiEvent()>& next, const std::function<void()>& tick);
 
+// Runs `tick`, one tick of `window`'s timer `timer` of `period` milliseconds. When the tick took
+// longer than half the period, the timer is started afresh: it fell due during the tick, or
+// will soon, and the tick after this one would sample less than a period after it. So the next
+// tick comes a whole period after this one ended.
+void RunTimerTick(HWND window, UINT_PTR timer, UINT period, const std::function<void()>& tick);
+
 }  // namespace netglance

@@ -20,7 +20,7 @@ struct GuiRuntime {
   HINSTANCE module = nullptr;
   HFONT controlFont = nullptr;  // the stock DEFAULT_GUI_FONT
   HCURSOR cursor = nullptr;     // shared system cursor
-  HICON icon = nullptr;         // the program's icon resource 1; the program carries none
+  HICON icon = nullptr;         // the program's icon resource 1 (resources/netglance.ico)
   ScopedAccelerators accelerators;
 };
 

@@ -120,6 +120,13 @@ LRESULT MainWindow::Handle(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
     case WM_SIZE:
       events_->QueueWindowEvent(GuiEvent::WindowSized);
       return 0;
+    case WM_SYSCOMMAND:
+      // The window has no minimise or maximise box, but anyone may send the commands; it keeps
+      // its size and place. Minimised and restored, it would also have its frame worked out
+      // anew for the tool-window style and three pixels of caption handed to the client area.
+      // The low four bits of the command are the system's own.
+      if ((wParam & 0xFFF0) == SC_MINIMIZE || (wParam & 0xFFF0) == SC_MAXIMIZE) return 0;
+      break;
     case WM_ACTIVATE:
       if (LOWORD(wParam) != WA_INACTIVE) events_->QueueWindowEvent(GuiEvent::WindowActivated);
       return 1;
@@ -148,6 +155,12 @@ LRESULT MainWindow::Handle(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
         events_->ClearPending();
       }
       return 0;
+    case WM_POWERBROADCAST:
+      // Counters may have been reset while the system slept: the next sample starts afresh.
+      if ((wParam == PBT_APMRESUMEAUTOMATIC || wParam == PBT_APMRESUMESUSPEND) && monitor_ != nullptr) {
+        monitor_->ForgetBaseline();
+      }
+      break;  // DefWindowProc grants every request
     case WM_NCDESTROY:
       // Gone, whoever destroyed it: nothing is left to destroy, and no later message (there is
       // none) could reach this object.
@@ -156,7 +169,7 @@ LRESULT MainWindow::Handle(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
       break;
     default:
       if (message == taskbarCreated_ && message != 0) {
-        tray_->RestoreTrayIndicator();
+        tray_->RecheckTrayIndicator();
         return 0;
       }
       break;

@@ -1,12 +1,14 @@
 // The program's one window: a centred 275 x 85 tool window with a title bar, a close button and
 // a system menu, carrying the status label and the graph view. Its procedure turns messages into
-// the events of the event loop (gui_events.h), answers the status label's colours and hands a
-// shell's "TaskbarCreated" broadcast to the tray icon. The procedure reaches the window's object
-// through the window itself (GWLP_USERDATA, set from the creation parameter).
+// the events of the event loop (gui_events.h), answers the status label's colours, ignores
+// commands to minimise or maximise it and tells the tray icon of a shell's "TaskbarCreated".
+// The procedure reaches the window's object through the window itself (GWLP_USERDATA, set from
+// the creation parameter).
 #pragma once
 
 #include <windows.h>
 
+#include "core/monitor_tick.h"
 #include "shell/graph_view.h"
 #include "shell/gui_events.h"
 #include "shell/gui_runtime.h"
@@ -41,10 +43,14 @@ class MainWindow {
   MainWindow& operator=(const MainWindow&) = delete;
 
   // Registers the window class and creates the window hidden. Its procedure records its events
-  // in `events` and hands "TaskbarCreated" to `tray`; both must outlive the window. False when
-  // the window cannot be made (or has been made already); the class, if it was registered, is
-  // then kept until Destroy.
+  // in `events` and hands "TaskbarCreated" to `tray` (RecheckTrayIndicator); both must outlive
+  // the window. False when the window cannot be made (or has been made already); the class, if
+  // it was registered, is then kept until Destroy.
   bool Create(const GuiRuntime& runtime, GuiEventQueue& events, TrayIndicator& tray);
+
+  // The monitor told when the system resumes from sleep or hibernation; it must outlive the
+  // window.
+  void ForwardResumeTo(TrafficMonitor& monitor) { monitor_ = &monitor; }
 
   // Replaces the extended style by exactly WS_EX_TOOLWINDOW, without moving or resizing.
   void MakeToolWindow();
@@ -65,6 +71,7 @@ class MainWindow {
 
   GuiEventQueue* events_ = nullptr;
   TrayIndicator* tray_ = nullptr;
+  TrafficMonitor* monitor_ = nullptr;
   UINT taskbarCreated_ = 0;
   // Declared in the order of their making: the window goes first, the class last.
   ScopedWindowClass class_;

@@ -1,7 +1,11 @@
-// The notification-area icon: five lazily extracted icons and the three requests to the shell.
+// The notification-area icon: five lazily extracted icons, the three requests to the shell, and
+// finding out whether the shell holds the icon.
 #include "shell/tray_indicator.h"
 
 #include <cstring>
+#include <string>
+
+#include "counters/system_directory.h"
 
 namespace netglance {
 namespace {
@@ -38,8 +42,11 @@ class SystemShell final : public TrayShell {
     return Shell_NotifyIconA(message, &copy);
   }
   HICON ExtractNetshellIcon(UINT position) override {
-    HICON icon = ExtractIconA(nullptr, "netshell.dll", position);
-    // ExtractIconA answers 1, not a handle, for a file that holds no icons at all.
+    // By full path: a bare name is looked for beside the exe and in the current directory first.
+    const std::wstring path = SystemFilePath(L"netshell.dll");
+    if (path.empty()) return nullptr;
+    HICON icon = ExtractIconW(nullptr, path.c_str(), position);
+    // ExtractIconW answers 1, not a handle, for a file that holds no icons at all.
     if (icon == reinterpret_cast<HICON>(1)) return nullptr;
     return icon;
   }
@@ -77,67 +84,59 @@ bool TrayIndicator::Send(DWORD message, UINT flags, UINT callback, HICON icon) {
   return shell_.NotifyIcon(message, Request(owner_, flags, callback, icon)) != FALSE;
 }
 
-bool TrayIndicator::SendAdd(HICON icon) { return Send(NIM_ADD, NIF_MESSAGE | NIF_ICON, kTrayCallbackMessage, icon); }
-
-bool TrayIndicator::SendChange(HICON icon) { return Send(NIM_MODIFY, NIF_ICON, 0, icon); }
-
-// The add, from a stage in which the shell does not hold our icon: at start-up, or after a
-// restart broadcast.
-bool TrayIndicator::AddAgain(Slot slot) {
-  if (!SendAdd(icons_[slot].get())) return false;
-  stage_ = Stage::kShown;
-  shown_ = slot;
-  return true;
+bool TrayIndicator::SendAdd(Slot slot) {
+  return Send(NIM_ADD, NIF_MESSAGE | NIF_ICON, kTrayCallbackMessage, icons_[slot].get());
 }
+
+bool TrayIndicator::SendChange(Slot slot) { return Send(NIM_MODIFY, NIF_ICON, 0, icons_[slot].get()); }
 
 bool TrayIndicator::AddTrayIndicator(HWND owner) {
   if (stage_ != Stage::kNotAdded) return false;
-  stage_ = Stage::kNever;
-  if (!Fill(kStartUp)) return false;
-  if (owner == nullptr) return false;
+  stage_ = Stage::kAbsent;
+  if (!Fill(kStartUp) || owner == nullptr) return false;
   owner_ = owner;
-  stage_ = Stage::kRefused;
-  return AddAgain(kStartUp);
-}
-
-bool TrayIndicator::ShowActivity(ActivityState state) {
-  if (stage_ != Stage::kShown) return false;
-  const Slot slot = SlotOf(state);
-  if (!Fill(slot)) return false;
-  // Sent every time, even for the state already shown: the request is the tick's heartbeat
-  // and costs the shell nothing.
-  const bool accepted = SendChange(icons_[slot].get());
-  if (accepted) shown_ = slot;
+  wanted_ = held_ = kStartUp;
+  const unsigned rechecks = rechecks_;
+  const bool accepted = SendAdd(kStartUp);
+  stage_ = accepted && rechecks == rechecks_ ? Stage::kSure : Stage::kUnsure;
   return accepted;
 }
 
-bool TrayIndicator::RestoreTrayIndicator() {
-  switch (stage_) {
-    case Stage::kShown:
-      // A shell that really restarted knows nothing of us and takes the add. One that still
-      // holds our icon (a broadcast from anyone, or the second of a burst) refuses it as a
-      // duplicate, and then accepts the change: the icon is still there and stays ours.
-      if (SendAdd(icons_[shown_].get()) || SendChange(icons_[shown_].get())) return true;
-      stage_ = Stage::kGone;
-      return false;
-    case Stage::kRefused:
-      return AddAgain(kStartUp);
-    case Stage::kGone:
-      return AddAgain(shown_);
-    case Stage::kNotAdded:
-    case Stage::kNever:
-    case Stage::kRemoved:
-      break;
-  }
-  return false;
+void TrayIndicator::ShowActivity(ActivityState state) {
+  if (!HasIndicator()) return;
+  const Slot slot = SlotOf(state);
+  if (Fill(slot)) wanted_ = slot;
+}
+
+void TrayIndicator::UpdateTrayIndicator() {
+  if (!HasIndicator()) return;
+  if (stage_ == Stage::kSure && held_ == wanted_) return;
+  // Whatever the answers, the shell may now show the wanted picture or the one it held: only an
+  // acceptance makes the indicator sure again. A refused change is no proof that the icon is
+  // gone (a busy shell refuses changes of icons it holds), so the add follows it; the shell
+  // refuses that as a duplicate if it still holds the icon.
+  stage_ = Stage::kUnsure;
+  const Slot slot = wanted_;
+  const unsigned rechecks = rechecks_;
+  if (!SendChange(slot) && !SendAdd(slot)) return;
+  // A broadcast that arrived while the shell was answering may come from a new shell, which
+  // knows nothing of the icon the old one accepted.
+  if (rechecks != rechecks_) return;
+  stage_ = Stage::kSure;
+  held_ = slot;
+}
+
+void TrayIndicator::RecheckTrayIndicator() {
+  ++rechecks_;
+  if (stage_ == Stage::kSure) stage_ = Stage::kUnsure;
 }
 
 void TrayIndicator::RemoveTrayIndicator() {
-  if (stage_ == Stage::kShown) Send(NIM_DELETE, 0, 0, nullptr);
-  stage_ = Stage::kRemoved;
+  // Sure or not, an add went out: the shell may hold the icon even after refusing everything.
+  if (HasIndicator()) Send(NIM_DELETE, 0, 0, nullptr);
+  stage_ = Stage::kAbsent;
   // Only now that the shell no longer shows any of them may the icons go.
   for (ShellIcon& icon : icons_) icon.reset();
-  shown_ = kStartUp;
 }
 
 }  // namespace netglance

@@ -13,13 +13,14 @@ namespace netglance {
 inline constexpr UINT kTrayIconId = 1;
 inline constexpr UINT kTrayCallbackMessage = 12501;
 
-// The shell calls the indicator makes. The real one calls Shell_NotifyIconA, ExtractIconA and
+// The shell calls the indicator makes. The real one calls Shell_NotifyIconA, ExtractIconW and
 // DestroyIcon; the tests record the requests and script the shell's answers.
 class TrayShell {
  public:
   virtual ~TrayShell() = default;
   virtual BOOL NotifyIcon(DWORD message, const NOTIFYICONDATAA& data) = 0;
-  // ExtractIconA(NULL, "netshell.dll", position); null when there is no icon there.
+  // ExtractIconW(NULL, "<system directory>\\netshell.dll", position); null when there is no
+  // icon there.
   virtual HICON ExtractNetshellIcon(UINT position) = 0;
   virtual void DestroyIcon(HICON icon) = 0;
 };
@@ -27,11 +28,23 @@ class TrayShell {
 // The real shell.
 TrayShell& SystemTrayShell();
 
-// The indicator's life: Not added -> Shown (the shell accepted the add) -> Removed (final).
-// An add the shell refused leaves it Refused; a restart broadcast after which the shell neither
-// takes the icon again nor still holds it leaves it Gone. From either of these, the next
-// restart broadcast tries the add again, since a shell that restarts wants its icons anew.
-// Without the start-up icon, or without an owner, there is never an indicator in the run.
+// The icon keeps the picture the ticks want in the notification area for as long as the program
+// runs, whatever the shell answers. A shell's FALSE does not say that it lacks the icon: a busy
+// one refuses changes of an icon it holds, and Shell_NotifyIconA answers FALSE when the shell
+// took too long, though the shell may still carry the request out. So a refusal, or a
+// "TaskbarCreated" broadcast, only makes the indicator unsure, and on the next update it finds
+// out: a change with the wanted picture, and if that is refused, an add. Whichever is accepted
+// tells it the shell holds the icon with that picture. The shell holds icons by (window, id), so
+// it never holds two of ours, and an add it already holds it refuses.
+//
+// While sure, an update sends a change only when the wanted picture differs from the one the
+// shell holds: a shell that is slow to answer costs one wait per change of state, not one per
+// tick. Every request goes out from an update (or the start-up add, or the shutdown remove),
+// never from inside the dispatch of a broadcast.
+//
+// Stages: Not added -> (AddTrayIndicator sends the add) -> Sure or Unsure, back and forth as
+// above -> (RemoveTrayIndicator) -> Absent. Without the start-up icon or an owner the add is
+// never sent and the indicator goes straight to Absent: nothing is ever sent in that run.
 class TrayIndicator {
  public:
   explicit TrayIndicator(TrayShell& shell) : shell_(shell) {}
@@ -40,41 +53,41 @@ class TrayIndicator {
   TrayIndicator& operator=(const TrayIndicator&) = delete;
 
   // Puts the start-up icon (position 64) into the notification area for `owner`. True when the
-  // shell accepted it. Without the start-up icon nothing is sent and there is no indicator.
-  // Only the first call sends anything; later calls answer false.
+  // shell accepted it; when it refused, the next update finds out whether it holds the icon
+  // after all. Without the start-up icon or an owner nothing is sent, now or later. Only the
+  // first call does anything; later calls answer false.
   bool AddTrayIndicator(HWND owner);
 
-  // Shows the icon of `state`. False when there is no indicator, no icon for the state, or the
-  // shell refused the change; the icon on display then stays.
-  bool ShowActivity(ActivityState state);
+  // The picture the icon is to show from the next update on: the icon of `state`. Sends
+  // nothing. Without an icon at the state's position the wanted picture stays as it was, and
+  // the next call for the state tries the extraction again. Ignored without an indicator.
+  void ShowActivity(ActivityState state);
+
+  // Once per tick: brings the shell in line with the wanted picture, or finds out whether it
+  // holds the icon (see above). At most a change and an add; nothing while the indicator is
+  // sure and the shell holds the wanted picture.
+  void UpdateTrayIndicator();
 
   // The "TaskbarCreated" broadcast: a shell announces a new notification area, which may or may
-  // not still hold our icon (any program can send the broadcast). While the indicator exists,
-  // the add is sent again with the icon shown last; when the shell refuses it as a duplicate,
-  // a change with that icon tells whether the shell still holds it. Only when both are refused
-  // is the indicator gone. After a refused add, or once gone, the add is tried again. Nothing
-  // is sent without the start-up icon, without an owner, or after RemoveTrayIndicator. True
-  // when the indicator exists afterwards.
-  bool RestoreTrayIndicator();
+  // not still hold our icon (any program can send the broadcast). Sends nothing: the indicator
+  // becomes unsure, so the next update finds out. Safe to call while a request is under way (a
+  // broadcast sent to the window is delivered while Shell_NotifyIconA waits for the shell).
+  void RecheckTrayIndicator();
 
-  // Takes the icon out of the notification area (one remove request, sent only while the shell
-  // holds it) and destroys the icons. Final: nothing is sent afterwards.
+  // Takes the icon out of the notification area and destroys the icons. One remove request
+  // whenever an add was sent, accepted or not (the shell may hold the icon either way); none
+  // otherwise. Final: nothing is sent afterwards.
   void RemoveTrayIndicator();
-
-  bool exists() const { return stage_ == Stage::kShown; }
 
  private:
   // The icon slots; each is one icon of netshell.dll, taken by position.
   enum Slot : int { kStartUp, kBoth, kSendOnly, kReceiveOnly, kIdle, kSlotCount };
 
-  // Where the indicator stands with the shell; see above for the transitions.
   enum class Stage {
     kNotAdded,  // AddTrayIndicator has not run yet
-    kNever,     // no start-up icon or no owner: no indicator in this run
-    kShown,     // the shell accepted our icon and, as far as we know, holds it
-    kRefused,   // the shell refused the add (not ready yet, say); a restart broadcast retries
-    kGone,      // after a restart broadcast the shell neither took the icon nor held it
-    kRemoved,   // RemoveTrayIndicator ran: final
+    kSure,      // the shell accepted our icon with the picture held_, as far as we know
+    kUnsure,    // the shell refused something or announced itself anew: find out on update
+    kAbsent,    // no indicator: no start-up icon or owner, or removed. Final
   };
 
   // An icon the shell extracted, destroyed through that shell when it goes.
@@ -99,15 +112,17 @@ class TrayIndicator {
   static Slot SlotOf(ActivityState state);
   bool Fill(Slot slot);
   bool Send(DWORD message, UINT flags, UINT callback, HICON icon);
-  bool SendAdd(HICON icon);
-  bool SendChange(HICON icon);
-  bool AddAgain(Slot slot);
+  bool SendAdd(Slot slot);
+  bool SendChange(Slot slot);
+  bool HasIndicator() const { return stage_ == Stage::kSure || stage_ == Stage::kUnsure; }
 
   TrayShell& shell_;
   Stage stage_ = Stage::kNotAdded;
-  HWND owner_ = nullptr;            // the window given to the add; kept for the retries
-  Slot shown_ = kStartUp;           // the slot whose icon the shell accepted last
-  ShellIcon icons_[kSlotCount];     // filled on first need; emptied only on removal
+  HWND owner_ = nullptr;         // the window of every request
+  Slot wanted_ = kStartUp;       // the picture the ticks want shown
+  Slot held_ = kStartUp;         // while sure: the picture the shell accepted last
+  unsigned rechecks_ = 0;        // broadcasts so far; one during a request voids its answer
+  ShellIcon icons_[kSlotCount];  // filled on first need; emptied only on removal
 };
 
 }  // namespace netglance

@@ -1,19 +1,32 @@
 #include "shell/win32_monitor_env.h"
 
-#include <windows.h>
-#include <wininet.h>
-
+#include "counters/system_directory.h"
 
 namespace netglance {
 
-bool Win32MonitorEnv::IsOnline() {
+bool WinInetConnection::IsConnected() {
+  if (!tried_) {
+    tried_ = true;
+    module_.reset(LoadSystemLibrary(L"wininet.dll"));
+    if (module_) {
+      getConnectedState_ = reinterpret_cast<GetConnectedStateFn>(
+          reinterpret_cast<void*>(GetProcAddress(module_.get(), "InternetGetConnectedState")));
+    }
+  }
+  if (getConnectedState_ == nullptr) return false;
   DWORD flags = 0;
-  return InternetGetConnectedState(&flags, 0) != FALSE;
+  return getConnectedState_(&flags, 0) != FALSE;
 }
 
-bool Win32MonitorEnv::SampleInterfaceTotals(InterfaceTotals& totals) {
-  return sampler_.SampleInterfaceTotals(totals);
+void WinInetConnection::Unload() {
+  tried_ = true;
+  getConnectedState_ = nullptr;
+  module_.reset();
 }
+
+bool Win32MonitorEnv::IsOnline() { return connection_.IsConnected(); }
+
+bool Win32MonitorEnv::SampleInterfaces(InterfaceSample& sample) { return sampler_.SampleInterfaces(sample); }
 
 void Win32MonitorEnv::ShowActivity(ActivityState state) { tray_.ShowActivity(state); }
 

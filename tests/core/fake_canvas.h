@@ -1,6 +1,8 @@
 // An in-memory GraphCanvas: images are plain pixel blocks in the DIB layout. It can be told to
 // refuse images or drawing contexts, and it checks the ownership rule that matters on Windows:
-// an image is never released while the view still shows it.
+// an image is never released while the view still shows it. Like the Windows canvas it refuses
+// a third image while two are alive, as the graph never needs more than the one on show and
+// the one drawn next.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -29,7 +31,7 @@ class FakeCanvas : public GraphCanvas {
   bool refuseDrawing = false;
 
   GraphImage CreateGraphImage(int width, int height) override {
-    if (refuseImages) return nullptr;
+    if (refuseImages || live_.size() >= 2) return nullptr;
     auto image = std::make_unique<Image>();
     image->width = width;
     image->height = height;
@@ -88,11 +90,13 @@ class FakeCanvas : public GraphCanvas {
   std::map<GraphImage, std::unique_ptr<Image>> live_;
 };
 
-// The rows of column x that are green, top to bottom; every other pixel must be black. Read
-// from the image's bytes as a Windows DIB section stores them, addressed here and not through
-// PixelBuffer, which the drawing uses: rows bottom-up (the first stored row is the bottom edge),
-// each padded to a multiple of 4 bytes, pixels blue, green, red.
+// The rows of column x that are green (0, 255, 0), top to bottom; every other pixel must be
+// black. Read from the image's bytes as a Windows DIB section stores them, addressed here and
+// not through PixelBuffer, which the drawing uses: rows bottom-up (the first stored row is the
+// bottom edge), each padded to a multiple of 4 bytes, pixels blue, green, red.
 inline std::vector<int> GreenRows(const FakeCanvas::Image& image, int x) {
+  constexpr Rgb kBarGreen{0, 255, 0};
+  constexpr Rgb kGround{0, 0, 0};
   const size_t stride = (static_cast<size_t>(image.width) * 3 + 3) / 4 * 4;
   EXPECT_EQ(image.bits.size(), stride * static_cast<size_t>(image.height));
   std::vector<int> rows;
@@ -100,10 +104,10 @@ inline std::vector<int> GreenRows(const FakeCanvas::Image& image, int x) {
     const size_t storedRow = static_cast<size_t>(image.height - 1 - y);
     const uint8_t* p = image.bits.data() + storedRow * stride + static_cast<size_t>(x) * 3;
     const Rgb c{p[2], p[1], p[0]};
-    if (c == kGreen) {
+    if (c == kBarGreen) {
       rows.push_back(y);
     } else {
-      EXPECT_EQ(c, kBlack) << "column " << x << " row " << y << " is neither green nor black";
+      EXPECT_EQ(c, kGround) << "column " << x << " row " << y << " is neither green nor black";
     }
   }
   return rows;

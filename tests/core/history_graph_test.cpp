@@ -20,6 +20,13 @@ struct ColumnCase {
   std::vector<int> green;
 };
 
+// The green rows of a column that shows v, top to bottom, as the bar table gives them.
+std::vector<int> ExpectedGreenRows(int32_t v) {
+  if (v <= 0) return {};
+  if (v < 50) return Rows(50 - v, 49);
+  return v == 50 ? Rows(0, 49) : Rows(1, 49);
+}
+
 class HistoryGraphTest : public ::testing::Test {
  protected:
   void Record(std::initializer_list<int32_t> bars) {
@@ -84,18 +91,12 @@ TEST_F(HistoryGraphTest, KeepsTwoHundredFiftyOneEntriesAndShowsTwoHundredFifty) 
   EXPECT_EQ(graph.history().at(1), 7);
   EXPECT_EQ(graph.history().at(250), 2 % 50 + 1);
 
+  // Newest first: 9, 7, then ticks 250, 249, ... 3 of the first run.
   const FakeCanvas::Image& shown = canvas.ShownImage();
   for (int x = 0; x < kGraphWidth; ++x) {
-    const int32_t v = graph.history().at(static_cast<size_t>(x));
-    EXPECT_EQ(GreenRows(shown, x).size(), static_cast<size_t>(v)) << "column " << x;
+    const int32_t v = x == 0 ? 9 : x == 1 ? 7 : (252 - x) % 50 + 1;
+    EXPECT_EQ(GreenRows(shown, x), ExpectedGreenRows(v)) << "column " << x;
   }
-}
-
-// The green rows of a column that shows v, top to bottom, as the bar table gives them.
-std::vector<int> ExpectedGreenRows(int32_t v) {
-  if (v <= 0) return {};
-  if (v < 50) return Rows(50 - v, 49);
-  return v == 50 ? Rows(0, 49) : Rows(1, 49);
 }
 
 TEST_F(HistoryGraphTest, EveryColumnStaysRightLongAfterTheHistoryRingWrapped) {

@@ -2,316 +2,336 @@
 
 #include <gtest/gtest.h>
 
-#include <deque>
+#include <climits>
+#include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
-#include "core/status_text.h"
 #include "fake_canvas.h"
+#include "status_line.h"
 
 namespace netglance {
 namespace {
 
-// A counted row as the sampler identifies it: interface index and a six-byte address.
-InterfaceIdentity Nic(uint32_t index, uint8_t lastAddressByte) {
-  return {index, 6, {0x00, 0x1A, 0x2B, 0x3C, 0x4D, lastAddressByte}};
+using testing::Line;
+
+constexpr uint32_t kOperational = 5;  // dwOperStatus of an interface that is up
+constexpr uint32_t kDisconnected = 2;
+constexpr uint32_t k100Mbit = 100000000;
+constexpr ActivityState kBoth = ActivityState::Both;
+constexpr ActivityState kReceiving = ActivityState::ReceiveOnly;
+constexpr ActivityState kIdle = ActivityState::Idle;
+
+using Rows = std::vector<InterfaceRow>;
+
+// A counted row of interface `index`, whose six-byte address ends in `index`.
+InterfaceRow Nic(uint32_t index, uint32_t in, uint32_t out, uint32_t speed = k100Mbit,
+                 uint32_t status = kOperational) {
+  return {{index, 6, {0x00, 0x1A, 0x2B, 0x3C, 0x4D, static_cast<uint8_t>(index)}}, status, in, out, speed};
 }
 
-InterfaceSet SetOf(const std::vector<InterfaceIdentity>& members) {
-  InterfaceSet set;
-  for (const InterfaceIdentity& m : members) EXPECT_TRUE(set.Add(m));
-  return set;
-}
+// One tick of the outside world: when it starts, what the connection check and the sample
+// answer, and how long the sample takes.
+struct Step {
+  enum Kind { kSample, kOffline, kSampleFails, kResumedThenSample };
+  Kind kind = kSample;
+  Rows rows;
+  uint32_t gap = 1000;  // milliseconds from the start of the tick before
+  uint32_t takes = 0;   // milliseconds the sample takes
+};
+Step Sample(Rows rows, uint32_t gap = 1000, uint32_t takes = 0) { return {Step::kSample, std::move(rows), gap, takes}; }
+Step Offline(uint32_t gap = 1000) { return {Step::kOffline, {}, gap, 0}; }
+Step Fails(uint32_t gap = 1000) { return {Step::kSampleFails, {}, gap, 0}; }
+// WM_POWERBROADCAST with a resume event came, then this tick.
+Step Resumed(Rows rows) { return {Step::kResumedThenSample, std::move(rows), 1000, 0}; }
 
-// Scripts what the outside world answers, tick by tick, and records what the tick shows.
+// Answers each tick from its step, with a clock that the steps move on, and records what the
+// tick shows.
 class FakeEnv : public MonitorEnv {
  public:
-  struct Answer {
-    bool online = true;
-    bool sampled = true;
-    InterfaceTotals totals;
-  };
-  std::deque<Answer> script;
+  uint32_t now = 0;
+  const Step* step = nullptr;
+  int samples = 0;
   std::vector<ActivityState> activity;
   std::vector<std::string> texts;
-  int samples = 0;
 
-  // A sample over `members`; unless a test says otherwise, always the same one interface.
-  void Online(int32_t in, int32_t out, uint64_t speed = 100000000,
-              const std::vector<InterfaceIdentity>& members = {Nic(1, 0x5E)}) {
-    script.push_back({true, true, {in, out, speed, SetOf(members)}});
-  }
-  void Offline() { script.push_back({false, true, {}}); }
-  void SampleFails() { script.push_back({true, false, {}}); }
-
-  bool IsOnline() override { return Current().online; }
-  bool SampleInterfaceTotals(InterfaceTotals& totals) override {
+  bool IsOnline() override { return step->kind != Step::kOffline; }
+  bool SampleInterfaces(InterfaceSample& sample) override {
     ++samples;
-    if (Current().sampled) totals = Current().totals;
-    return Current().sampled;
+    now += step->takes;
+    if (step->kind == Step::kSampleFails) {
+      sample.rows = {Nic(9, 123456, 654321)};  // a failed read may leave anything behind
+      return false;
+    }
+    sample.rows = step->rows;
+    return true;
   }
+  uint32_t MillisecondsNow() override { return now; }
   void ShowActivity(ActivityState state) override { activity.push_back(state); }
   void SetStatusText(const char* text) override { texts.emplace_back(text); }
-
-  void NextTick() { script.pop_front(); }
-
- private:
-  Answer& Current() {
-    if (script.empty()) std::abort();
-    return script.front();
-  }
 };
+
+// What one tick showed: a new status text, bar and tray state together, or nothing.
+struct Look {
+  std::string text;
+  int32_t bar = 0;
+  ActivityState state = kIdle;
+  friend bool operator==(const Look&, const Look&) = default;
+};
+void PrintTo(const Look& look, std::ostream* os) {
+  *os << "text \"" << look.text << "\" bar " << look.bar << " state " << static_cast<int>(look.state);
+}
+using Outcome = std::optional<Look>;
+const Outcome kNothing = std::nullopt;
+Outcome Shows(const std::string& kbit, const std::string& in, const std::string& out, int32_t bar,
+              ActivityState state) {
+  return Look{Line(kbit, in, out), bar, state};
+}
 
 // A tick with everything behind it faked.
 struct TickRig {
-  // Runs one tick per scripted answer.
-  void RunScript() {
-    while (!env.script.empty()) {
+  std::vector<Outcome> Run(const std::vector<Step>& steps) {
+    std::vector<Outcome> outcomes;
+    for (const Step& s : steps) {
+      tickStart += s.gap;
+      env.now = tickStart;
+      env.step = &s;
+      if (s.kind == Step::kResumedThenSample) monitor.ForgetBaseline();
+      const size_t texts = env.texts.size(), states = env.activity.size();
+      const int shows = canvas.showCalls;
       monitor.MonitorTick();
-      env.NextTick();
+      const bool text = env.texts.size() > texts, state = env.activity.size() > states;
+      const bool bar = canvas.showCalls > shows;
+      EXPECT_TRUE(text == state && (state == bar || canvas.refuseImages))
+          << "a tick shows a text, a state and a bar, or none of them";
+      outcomes.push_back(text ? Outcome(Look{env.texts.back(), bar ? graph.history().at(0) : -1, env.activity.back()})
+                              : kNothing);
     }
+    return outcomes;
   }
   FakeEnv env;
+  // Just before the clock wraps: every script crosses 2^32 within its first two ticks.
+  uint32_t tickStart = 0xFFFFFFFFu - 1499;
   testing::FakeCanvas canvas;
   HistoryGraph graph{canvas};
   TrafficMonitor monitor{env, graph};
 };
 
-class MonitorTickTest : public ::testing::Test, protected TickRig {
- protected:
-  void ExpectNothingShown() {
-    EXPECT_TRUE(env.activity.empty());
-    EXPECT_TRUE(env.texts.empty());
-    EXPECT_TRUE(graph.history().empty());
-    EXPECT_EQ(canvas.showCalls, 0);
+TEST(MonitorTick, EachRowIsComparedWithItself) {
+  struct Case {
+    const char* what;
+    std::vector<Step> steps;
+    std::vector<Outcome> expected;
+  };
+  const std::vector<Case> cases = {
+      {"a small counter reset under traffic: the other row's rate, not less",
+       {Sample({Nic(1, 1000000, 500000), Nic(2, 20000, 10000)}),
+        Sample({Nic(1, 1102400, 510240), Nic(2, 0, 0)}),
+        Sample({Nic(1, 1204800, 520480), Nic(2, 1024, 0)})},
+       {kNothing, Shows("200000.00", "100.00", "10.00", 10, kBoth), Shows("200000.00", "101.00", "10.00", 10, kBoth)}},
+      {"a row present on every other sample beside a steady one",
+       {Sample({Nic(1, 0, 0), Nic(2, 5000000, 5000000)}), Sample({Nic(1, 102400, 0)}),
+        Sample({Nic(1, 204800, 0), Nic(2, 5204800, 5204800)}), Sample({Nic(1, 307200, 0)}),
+        Sample({Nic(1, 409600, 0), Nic(2, 5409600, 5409600)})},
+       {kNothing, Shows("100000.00", "100.00", "0.00", 10, kReceiving),
+        Shows("200000.00", "100.00", "0.00", 10, kReceiving), Shows("100000.00", "100.00", "0.00", 10, kReceiving),
+        Shows("200000.00", "100.00", "0.00", 10, kReceiving)}},
+      {"a row joins, is compared from the next sample on, and leaves; the other is shown throughout",
+       {Sample({Nic(1, 0, 0)}), Sample({Nic(1, 102400, 0), Nic(3, 1500000000, 900000000)}),
+        Sample({Nic(1, 204800, 0), Nic(3, 1500102400, 900010240)}), Sample({Nic(1, 307200, 0)})},
+       {kNothing, Shows("200000.00", "100.00", "0.00", 10, kReceiving),
+        Shows("200000.00", "200.00", "10.00", 20, kBoth), Shows("100000.00", "100.00", "0.00", 10, kReceiving)}},
+      {"the same rows in another order",
+       {Sample({Nic(1, 0, 0), Nic(2, 0, 0), Nic(3, 0, 0)}), Sample({Nic(3, 1024, 0), Nic(1, 2048, 0), Nic(2, 3072, 0)})},
+       {kNothing, Shows("300000.00", "6.00", "0.00", 1, kReceiving)}},
+      // Two rows of one index and address: the first, at 3,000,409,600, is reset; they pair in
+      // table order although another row moved between them.
+      {"two rows of one identity pair first with first",
+       {Sample({Nic(1, 3000409600u, 0), Nic(2, 1000, 0), Nic(1, 1000000, 0)}),
+        Sample({Nic(2, 2024, 0), Nic(1, 0, 0), Nic(1, 1102400, 0)}),
+        Sample({Nic(2, 3048, 0), Nic(1, 102400, 0), Nic(1, 1204800, 0)})},
+       {kNothing, Shows("300000.00", "101.00", "0.00", 10, kReceiving),
+        Shows("300000.00", "201.00", "0.00", 20, kReceiving)}},
+      {"of two rows with one identity the second leaves: the first is compared with the first",
+       {Sample({Nic(1, 1000, 0), Nic(2, 0, 0), Nic(1, 5000000, 0)}), Sample({Nic(2, 0, 0), Nic(1, 2024, 0)})},
+       {kNothing, Shows("200000.00", "1.00", "0.00", 0, kReceiving)}},
+      {"a counter that wraps in one row of three",
+       {Sample({Nic(1, 4294967040u, 0), Nic(2, 1000, 0), Nic(3, 1000, 0)}),
+        Sample({Nic(1, 256, 0), Nic(2, 2024, 0), Nic(3, 2024, 0)})},
+       {kNothing, Shows("300000.00", "2.50", "0.00", 0, kReceiving)}},
+      {"a second of more than 2^31 bytes over three rows without a link speed",
+       {Sample({Nic(1, 0, 0, 0), Nic(2, 0, 0, 0), Nic(3, 0, 0, 0)}),
+        Sample({Nic(1, 1000000000, 0, 0), Nic(2, 1000000000, 0, 0), Nic(3, 1000000000, 0, 0)})},
+       {kNothing, Shows("0.00", "2929687.50", "0.00", 292912, kReceiving)}},
+      {"link speeds that add up past 2^32",
+       {Sample({Nic(1, 0, 0, 2000000000), Nic(2, 0, 0, 2000000000), Nic(3, 0, 0, 2000000000)}),
+        Sample({Nic(1, 1024, 0, 2000000000), Nic(2, 0, 0, 2000000000), Nic(3, 0, 0, 2000000000)})},
+       {kNothing, Shows("6000000.00", "1.00", "0.00", 0, kReceiving)}},
+      {"a row faster than twice its link speed is not believed; the other is",
+       {Sample({Nic(1, 0, 0, 10000000), Nic(2, 0, 0)}), Sample({Nic(1, 2500001, 0, 10000000), Nic(2, 1024, 0)}),
+        Sample({Nic(1, 5000001, 0, 10000000), Nic(2, 2048, 0)})},
+       {kNothing, Shows("110000.00", "1.00", "0.00", 0, kReceiving),
+        Shows("110000.00", "2442.41", "0.00", 244, kReceiving)}},
+      {"a link that slowed down is believed up to the faster of its two speeds",
+       {Sample({Nic(1, 0, 0)}), Sample({Nic(1, 5000000, 0, 10000000)})},
+       {kNothing, Shows("10000.00", "4882.81", "0.00", 488, kReceiving)}},
+      // 4,000,000,000 back to 0 reads as a wrap of 294,967,296 bytes, believable without a link
+      // speed.
+      {"a counter near 2^32 reset as its status changed: only the status tells it from a wrap",
+       {Sample({Nic(1, 4000000000u, 0, 0), Nic(2, 0, 0, 0)}), Sample({Nic(1, 0, 0, 0, kDisconnected), Nic(2, 1024, 0, 0)})},
+       {kNothing, Shows("0.00", "1.00", "0.00", 0, kReceiving)}},
+      {"an empty table twice is an unchanging set: zeros",
+       {Sample({}), Sample({})},
+       {kNothing, Shows("0.00", "0.00", "0.00", 0, kIdle)}},
+      {"rows after an empty table, and an empty table after rows, compare nothing",
+       {Sample({}), Sample({Nic(1, 5000, 0)}), Sample({Nic(1, 6024, 0)}), Sample({}), Sample({})},
+       {kNothing, kNothing, Shows("100000.00", "1.00", "0.00", 0, kReceiving), kNothing,
+        Shows("0.00", "0.00", "0.00", 0, kIdle)}},
+  };
+  for (const Case& c : cases) {
+    TickRig rig;
+    EXPECT_EQ(rig.Run(c.steps), c.expected) << c.what;
   }
-};
-
-TEST_F(MonitorTickTest, FirstSampleOnlySetsThePreviousTotals) {
-  env.Online(1000000, 500000);
-  RunScript();
-  ExpectNothingShown();
-  EXPECT_TRUE(monitor.hasPrevious());
-  EXPECT_EQ(monitor.previousInOctets(), 1000000);
-  EXPECT_EQ(monitor.previousOutOctets(), 500000);
 }
 
-TEST_F(MonitorTickTest, WorkedExampleThenAnIdleSecond) {
-  env.Online(1000000, 500000);
-  env.Online(1256000, 510240);
-  env.Online(1256000, 510240);
-  RunScript();
-
-  EXPECT_EQ(env.activity, (std::vector<ActivityState>{ActivityState::Both, ActivityState::Idle}));
-  ASSERT_EQ(env.texts.size(), 2u);
-  EXPECT_EQ(env.texts[0], FormatStatusText(100000000, 256000, 10240));
-  EXPECT_EQ(env.texts[1], FormatStatusText(100000000, 0, 0));
-  ASSERT_EQ(graph.history().size(), 2u);
-  EXPECT_EQ(graph.history().at(1), 25);
-  EXPECT_EQ(graph.history().at(0), 0);
-  EXPECT_EQ(monitor.previousInOctets(), 1256000);
-  EXPECT_EQ(monitor.previousOutOctets(), 510240);
+TEST(MonitorTick, ACounterResetFromTwoToTheThirtyFirstOrMoreIsNoSpike) {
+  // Row 1's receive counter stands at 3,000,409,600 and drops to 0: the wrapping difference is
+  // 1,294,557,696, positive as a signed value. Row 2 carries 100 KB/s throughout. The reset is
+  // caught by the status change, or else by the link speed (100 Mbit/s carries 25,000,000 bytes
+  // in two seconds' worth), or without a link speed by the 2^30-byte bound.
+  for (const bool statusChanges : {true, false}) {
+    for (const uint32_t speed : {k100Mbit, 0u}) {
+      SCOPED_TRACE(::testing::Message() << (statusChanges ? "status changes" : "status stays") << ", speed " << speed);
+      const uint32_t after = statusChanges ? kDisconnected : kOperational;
+      const std::string kbit = speed != 0 ? "200000.00" : "0.00";
+      TickRig rig;
+      EXPECT_EQ(rig.Run({Sample({Nic(1, 3000000000u, 0, speed), Nic(2, 1000000, 0, speed)}),
+                         Sample({Nic(1, 3000409600u, 0, speed), Nic(2, 1102400, 0, speed)}),
+                         Sample({Nic(1, 0, 0, speed, after), Nic(2, 1204800, 0, speed)}),
+                         Sample({Nic(1, 102400, 0, speed, after), Nic(2, 1307200, 0, speed)})}),
+                (std::vector<Outcome>{kNothing, Shows(kbit, "500.00", "0.00", 50, kReceiving),
+                                      Shows(kbit, "100.00", "0.00", 10, kReceiving),
+                                      Shows(kbit, "200.00", "0.00", 20, kReceiving)}));
+    }
+  }
 }
 
-TEST_F(MonitorTickTest, SameStateTwiceIsShownTwice) {
-  env.Online(0, 0);
-  env.Online(100, 0);
-  env.Online(200, 0);
-  RunScript();
-  EXPECT_EQ(env.activity, (std::vector<ActivityState>{ActivityState::ReceiveOnly, ActivityState::ReceiveOnly}));
-  EXPECT_EQ(env.texts.size(), 2u);
+TEST(MonitorTick, ASecondIsShownOnlyWhenItSpansAboutOneSecond) {
+  // Row 1 receives 102,400 bytes a second, steadily; each sample holds its count at its moment.
+  const Outcome second = Shows("100000.00", "100.00", "0.00", 10, kReceiving);
+  struct Case {
+    const char* what;
+    std::vector<Step> steps;
+    std::vector<Outcome> expected;
+  };
+  const std::vector<Case> cases = {
+      // Without the rule the last tick would show 70.00: the 0.7 s since the dropped sample.
+      {"a sample 0.3 s after the baseline is dropped; the baseline stays",
+       {Sample({Nic(1, 0, 0)}), Sample({Nic(1, 102400, 0)}), Sample({Nic(1, 133120, 0)}, 300),
+        Sample({Nic(1, 204800, 0)}, 700), Sample({Nic(1, 307200, 0)})},
+       {kNothing, second, kNothing, second, second}},
+      {"a sample 1.8 s after the baseline only becomes the baseline",
+       {Sample({Nic(1, 0, 0)}), Sample({Nic(1, 102400, 0)}), Sample({Nic(1, 286720, 0)}, 1800),
+        Sample({Nic(1, 389120, 0)})},
+       {kNothing, second, kNothing, second}},
+      // GetIfTable took 1.5 s: the sample is timed when it came back (2.5 s after the one
+      // before, so no rate), the catch-up tick 8 ms later is dropped, and the next compares one
+      // second. Timed when the call began, the slow tick would show 250.00.
+      {"a slow sample, then a catch-up tick",
+       {Sample({Nic(1, 0, 0)}), Sample({Nic(1, 102400, 0)}), Sample({Nic(1, 358400, 0)}, 1000, 1500),
+        Sample({Nic(1, 359219, 0)}, 1508), Sample({Nic(1, 460800, 0)}, 992)},
+       {kNothing, second, kNothing, kNothing, second}},
+      {"the edges: 499 ms dropped, 500 and 1,500 shown, 1,501 only a baseline",
+       {Sample({Nic(1, 0, 0)}), Sample({Nic(1, 102400, 0)}, 499), Sample({Nic(1, 204800, 0)}, 1),
+        Sample({Nic(1, 307200, 0)}, 1500), Sample({Nic(1, 409600, 0)}, 1501), Sample({Nic(1, 512000, 0)})},
+       {kNothing, kNothing, Shows("100000.00", "200.00", "0.00", 20, kReceiving), second, kNothing, second}},
+      // Each gap below alone would be compared: the offline tick, the failed sample and the resume
+      // are what make the next sample only a baseline.
+      {"after an offline tick",
+       {Sample({Nic(1, 0, 0)}), Sample({Nic(1, 102400, 0)}), Offline(500), Sample({Nic(1, 204800, 0)}, 500),
+        Sample({Nic(1, 307200, 0)})},
+       {kNothing, second, kNothing, kNothing, second}},
+      {"after a failed sample",
+       {Sample({Nic(1, 0, 0)}), Sample({Nic(1, 102400, 0)}), Fails(500), Sample({Nic(1, 204800, 0)}, 500),
+        Sample({Nic(1, 307200, 0)})},
+       {kNothing, second, kNothing, kNothing, second}},
+      {"after a resume from sleep",
+       {Sample({Nic(1, 0, 0)}), Sample({Nic(1, 102400, 0)}), Resumed({Nic(1, 204800, 0)}), Sample({Nic(1, 307200, 0)})},
+       {kNothing, second, kNothing, second}},
+  };
+  for (const Case& c : cases) {
+    TickRig rig;
+    EXPECT_EQ(rig.Run(c.steps), c.expected) << c.what;
+  }
 }
 
-TEST_F(MonitorTickTest, OfflineOrFailedSampleChangesNothing) {
-  env.Online(1000, 1000);
-  env.Online(2000, 1500);
-  env.Offline();
-  env.SampleFails();
-  env.Offline();
-  RunScript();
-  EXPECT_EQ(env.samples, 3) << "an offline tick takes no sample";
-  EXPECT_EQ(env.activity.size(), 1u);
-  EXPECT_EQ(env.texts.size(), 1u);
-  EXPECT_EQ(graph.history().size(), 1u);
-  EXPECT_EQ(monitor.previousInOctets(), 2000);
-  EXPECT_EQ(monitor.previousOutOctets(), 1500);
-
-  // The first online tick after the pause reports everything since the last online tick.
-  env.Online(2000 + 307260, 1500);
-  RunScript();
-  EXPECT_EQ(env.texts.back(), FormatStatusText(100000000, 307260, 0));
-  EXPECT_EQ(graph.history().at(0), 30);
+TEST(MonitorTick, WorkedExampleThenAnIdleSecond) {
+  TickRig rig;
+  EXPECT_EQ(rig.Run({Sample({Nic(1, 1000000, 500000)}), Sample({Nic(1, 1256000, 510240)}),
+                     Sample({Nic(1, 1256000, 510240)})}),
+            (std::vector<Outcome>{kNothing, Shows("100000.00", "250.00", "10.00", 25, kBoth),
+                                  Shows("100000.00", "0.00", "0.00", 0, kIdle)}));
 }
 
-TEST_F(MonitorTickTest, OfflineStartDoesNotCountAsAFirstSample) {
-  env.Offline();
-  env.SampleFails();
-  env.Online(5000, 5000);
-  RunScript();
-  ExpectNothingShown();
-  EXPECT_TRUE(monitor.hasPrevious());
+TEST(MonitorTick, TheFirstSampleOnlyBecomesTheBaseline) {
+  // Counters past 2^31 since boot, as the sums were read before: nothing to show from one sample.
+  TickRig first;
+  EXPECT_EQ(first.Run({Sample({Nic(1, 3000000000u, 40000000)})}), std::vector<Outcome>{kNothing});
+  // Offline ticks and failed samples before it do not count as a first sample.
+  TickRig late;
+  EXPECT_EQ(late.Run({Offline(), Fails(), Sample({Nic(1, 5000, 5000)}), Sample({Nic(1, 6024, 5000)})}),
+            (std::vector<Outcome>{kNothing, kNothing, kNothing, Shows("100000.00", "1.00", "0.00", 0, kReceiving)}));
+  EXPECT_EQ(late.env.samples, 3) << "an offline tick takes no sample";
 }
 
-TEST_F(MonitorTickTest, WrappedCounterStillGivesTheTrueDifference) {
-  // 4,294,967,040 read as a signed counter is -256; 256 bytes later it has wrapped to 256.
-  env.Online(-256, 0);
-  env.Online(256, 0);
-  RunScript();
-  ASSERT_EQ(env.texts.size(), 1u);
-  EXPECT_EQ(env.texts[0], FormatStatusText(100000000, 512, 0));
-  EXPECT_EQ(env.activity, std::vector<ActivityState>{ActivityState::ReceiveOnly});
-  EXPECT_EQ(graph.history().at(0), 0);
+TEST(MonitorTick, SameStateTwiceIsShownTwice) {
+  TickRig rig;
+  rig.Run({Sample({Nic(1, 0, 0)}), Sample({Nic(1, 100, 0)}), Sample({Nic(1, 200, 0)})});
+  EXPECT_EQ(rig.env.activity, (std::vector<ActivityState>{kReceiving, kReceiving}));
+  EXPECT_EQ(rig.env.texts.size(), 2u);
 }
 
-TEST_F(MonitorTickTest, CountersGoingBackwardsOnlyResetThePreviousTotals) {
+TEST(MonitorTick, ACounterGoingBackwardsIsNotCompared) {
   struct Case {
     int32_t in, out;
   };
-  // An interface leaving the sums, a counter reset, and mixed signs.
-  for (Case back : {Case{-200000, -100000}, Case{-1, 0}, Case{100, -1}, Case{-1, 100}}) {
+  // Both counters back, one back and the other on, either way round.
+  for (const Case back : {Case{-200000, -100000}, Case{-1, 0}, Case{100, -1}, Case{-1, 100}}) {
+    SCOPED_TRACE(::testing::Message() << back.in << " " << back.out);
+    const uint32_t in = 1000000 + back.in, out = 1000000 + back.out;
     TickRig rig;
-    rig.env.Online(1000000, 1000000);
-    rig.env.Online(1000000 + back.in, 1000000 + back.out);
-    rig.RunScript();
-    EXPECT_TRUE(rig.env.activity.empty()) << back.in << " " << back.out;
-    EXPECT_TRUE(rig.env.texts.empty());
-    EXPECT_TRUE(rig.graph.history().empty());
-    EXPECT_EQ(rig.monitor.previousInOctets(), 1000000 + back.in);
-    EXPECT_EQ(rig.monitor.previousOutOctets(), 1000000 + back.out);
-
-    // The next sample is compared with the new totals.
-    rig.env.Online(1000000 + back.in + 1024, 1000000 + back.out + 2048);
-    rig.RunScript();
-    EXPECT_EQ(rig.env.texts, std::vector<std::string>{FormatStatusText(100000000, 1024, 2048)});
+    // The next sample is compared with the one that went back.
+    EXPECT_EQ(rig.Run({Sample({Nic(1, 1000000, 1000000)}), Sample({Nic(1, in, out)}),
+                       Sample({Nic(1, in + 1024, out + 2048)})}),
+              (std::vector<Outcome>{kNothing, kNothing, Shows("100000.00", "1.00", "2.00", 0, kBoth)}));
   }
 }
 
-TEST_F(MonitorTickTest, ASampleOverOtherRowsOnlyResetsThePreviousTotals) {
-  const InterfaceIdentity a = Nic(1, 0x01), b = Nic(2, 0x02), c = Nic(3, 0x03);
-  const InterfaceIdentity stale = Nic(4, 0x04);  // a deleted adapter's row, kept with zero counters
-  struct Case {
-    const char* what;
-    std::vector<InterfaceIdentity> before, after;
-    bool comparable;
-  };
-  const std::vector<Case> cases = {
-      {"a row joins", {a, b}, {a, b, c}, false},
-      {"the table was empty", {}, {a}, false},
-      {"a row leaves", {a, b, c}, {a, c}, false},
-      {"the last row leaves", {a}, {}, false},
-      {"the same rows re-ordered", {a, b, c}, {c, a, b}, true},
-      {"one row's address changes", {a, b}, {a, Nic(2, 0x22)}, false},
-      {"one row's index changes", {a, b}, {a, Nic(7, 0x02)}, false},
-      {"an address's length changes", {a, b}, {a, {2, 8, {0x00, 0x1A, 0x2B, 0x3C, 0x4D, 0x02}}}, false},
-      {"one row swapped for another", {a, b}, {a, c}, false},
-      {"a stale row stays", {a, stale}, {stale, a}, true},
-  };
-  for (const Case& k : cases) {
-    SCOPED_TRACE(k.what);
-    TickRig rig;
-    rig.env.Online(1000000, 1000000, 100000000, k.before);
-    // Counters that grew, as when a joining adapter brings its count since boot: only the
-    // change of rows can keep this tick from showing a rate.
-    rig.env.Online(1000000 + 1500000, 1000000 + 700000, 100000000, k.after);
-    rig.RunScript();
-    if (k.comparable) {
-      EXPECT_EQ(rig.env.texts, std::vector<std::string>{FormatStatusText(100000000, 1500000, 700000)});
-      EXPECT_EQ(rig.env.activity, std::vector<ActivityState>{ActivityState::Both});
-      EXPECT_EQ(rig.graph.history().size(), 1u);
-    } else {
-      EXPECT_TRUE(rig.env.activity.empty());
-      EXPECT_TRUE(rig.env.texts.empty());
-      EXPECT_TRUE(rig.graph.history().empty());
-      EXPECT_EQ(rig.canvas.showCalls, 0);
-    }
-    EXPECT_EQ(rig.monitor.previousInOctets(), 2500000);
-    EXPECT_EQ(rig.monitor.previousOutOctets(), 1700000);
-    EXPECT_TRUE(rig.monitor.previousMembers() == SetOf(k.after));
-
-    // The next tick over the same rows shows the true rate.
-    rig.env.texts.clear();
-    rig.env.Online(2500000 + 1024, 1700000 + 2048, 100000000, k.after);
-    rig.RunScript();
-    EXPECT_EQ(rig.env.texts, std::vector<std::string>{FormatStatusText(100000000, 1024, 2048)});
-  }
-}
-
-TEST_F(MonitorTickTest, AnAdapterThatGoesAndComesBackShowsNoSpikeAndNoNegativeRate) {
-  const InterfaceIdentity lan = Nic(2, 0x5E), vpn = Nic(9, 0x77);
-  env.Online(50000000, 20000000, 100000000, {lan});
-  env.Online(50010240, 20001024, 100000000, {lan});                        // shown: 10 KB in, 1 KB out
-  env.Online(50010240 + 1500000000, 20001024 + 90000000, 200000000, {lan, vpn});  // vpn appears
-  env.Online(50020480 + 1500000000, 20002048 + 90000000, 200000000, {lan, vpn});  // shown
-  env.Online(50030720, 20003072, 100000000, {lan});                        // vpn goes
-  env.Online(0, 0, 0, {});                                                 // the table is empty
-  env.Online(50040960, 20004096, 100000000, {lan});                        // lan is back
-  env.Online(50051200, 20005120, 100000000, {lan});                        // shown
-  RunScript();
-  EXPECT_EQ(env.texts, (std::vector<std::string>{FormatStatusText(100000000, 10240, 1024),
-                                                 FormatStatusText(200000000, 10240, 1024),
-                                                 FormatStatusText(100000000, 10240, 1024)}));
-  ASSERT_EQ(graph.history().size(), 3u);
-  for (size_t i = 0; i < 3; ++i) EXPECT_EQ(graph.history().at(i), 1);
-}
-
-TEST(InterfaceSet, EqualityIgnoresOrderButNotMultiplicity) {
-  // A full table, listed in reverse, is the same set.
-  std::vector<InterfaceIdentity> all;
-  for (uint32_t i = 0; i < InterfaceSet::kCapacity; ++i) all.push_back(Nic(i + 1, static_cast<uint8_t>(i)));
-  InterfaceSet forward = SetOf(all);
-  const InterfaceSet reversed = SetOf({all.rbegin(), all.rend()});
-  EXPECT_TRUE(forward == reversed);
-  EXPECT_FALSE(forward.Add(Nic(1000, 0))) << "a set holds no more than a table's 513 rows";
-  EXPECT_EQ(forward.size(), InterfaceSet::kCapacity);
-
-  const InterfaceIdentity a = Nic(1, 1), b = Nic(2, 2);
-  EXPECT_FALSE(SetOf({a, a, b}) == SetOf({a, b, b}));
-  EXPECT_TRUE(SetOf({a, b, a}) == SetOf({a, a, b}));
-  EXPECT_TRUE(SetOf({}) == SetOf({}));
-}
-
-TEST_F(MonitorTickTest, ABigFirstDifferenceIsNeverShownAsNegative) {
-  // Counters past 2^31 since boot read as negative sums: the first sample only primes.
-  env.Online(static_cast<int32_t>(3000000000u), 40000000, 100000000);
-  RunScript();
-  ExpectNothingShown();
-}
-
-TEST_F(MonitorTickTest, FiveTicksTwoOfThemOfflineAddThreeAdjacentBars) {
-  env.Online(0, 0);
-  env.Online(102420, 0);   // bar 10
-  env.Offline();
-  env.Online(307260, 0);   // bar 20
-  env.Offline();
-  env.Online(614520, 0);   // bar 30
-  RunScript();
-  ASSERT_EQ(graph.history().size(), 3u);
-  EXPECT_EQ(graph.history().at(0), 30);
-  EXPECT_EQ(graph.history().at(1), 20);
-  EXPECT_EQ(graph.history().at(2), 10);
-  const testing::FakeCanvas::Image& shown = canvas.ShownImage();
+TEST(MonitorTick, BarsOfComparedTicksOnlyAreDrawnSideBySide) {
+  // Offline ticks do not advance the graph, nor do the samples after them that only become the
+  // baseline.
+  TickRig rig;
+  rig.Run({Sample({Nic(1, 0, 0)}), Sample({Nic(1, 102420, 0)}), Offline(), Sample({Nic(1, 200000, 0)}),
+           Sample({Nic(1, 404840, 0)}), Offline(), Sample({Nic(1, 500000, 0)}), Sample({Nic(1, 807260, 0)})});
+  ASSERT_EQ(rig.graph.history().size(), 3u);
+  EXPECT_EQ(rig.graph.history().at(0), 30);
+  EXPECT_EQ(rig.graph.history().at(1), 20);
+  EXPECT_EQ(rig.graph.history().at(2), 10);
+  const testing::FakeCanvas::Image& shown = rig.canvas.ShownImage();
   EXPECT_EQ(testing::GreenRows(shown, 0), testing::Rows(20, 49));
   EXPECT_EQ(testing::GreenRows(shown, 1), testing::Rows(30, 49));
   EXPECT_EQ(testing::GreenRows(shown, 2), testing::Rows(40, 49));
 }
 
-TEST_F(MonitorTickTest, AGraphThatCannotBeDrawnLeavesTheRestOfTheTickStanding) {
-  env.Online(0, 0);
-  env.Online(1024, 1024);
-  canvas.refuseImages = true;
-  RunScript();
-  EXPECT_EQ(env.activity, std::vector<ActivityState>{ActivityState::Both});
-  EXPECT_EQ(env.texts.size(), 1u);
-  EXPECT_TRUE(graph.history().empty());
-  EXPECT_EQ(monitor.previousInOctets(), 1024);
-}
-
-TEST_F(MonitorTickTest, LinkSpeedOfSeveralFastLinksDoesNotWrap) {
-  env.Online(0, 0, 3000000000u);
-  env.Online(0, 0, 3000000000u);
-  RunScript();
-  ASSERT_EQ(env.texts.size(), 1u);
-  EXPECT_EQ(env.texts[0].substr(0, 11), "3000000.00 ");
+TEST(MonitorTick, AGraphThatCannotBeDrawnLeavesTheRestOfTheTickStanding) {
+  TickRig rig;
+  rig.canvas.refuseImages = true;
+  rig.Run({Sample({Nic(1, 0, 0)}), Sample({Nic(1, 1024, 1024)}), Sample({Nic(1, 3072, 1024)})});
+  EXPECT_EQ(rig.env.activity, (std::vector<ActivityState>{kBoth, kReceiving}));
+  EXPECT_EQ(rig.env.texts, (std::vector<std::string>{Line("100000.00", "1.00", "1.00"), Line("100000.00", "2.00", "0.00")}))
+      << "the second tick compares with the first tick's sample, though nothing was drawn";
+  EXPECT_TRUE(rig.graph.history().empty());
 }
 
 }  // namespace

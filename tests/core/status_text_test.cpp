@@ -2,73 +2,75 @@
 
 #include <gtest/gtest.h>
 
-#include <climits>
+#include <cstdint>
 #include <string>
 #include <vector>
+
+#include "status_line.h"
 
 namespace netglance {
 namespace {
 
-// The status line for three formatted numbers, with the fixed parts spelled out byte by byte:
-// "<kbit> Кбит/с    Вх=<in> Кб/c    Исх=<out> Кб/c". The kbit unit ends in Cyrillic es (F1), both
-// KB units in Latin c (63), four spaces before each label.
-std::string Line(const std::string& kbit, const std::string& in, const std::string& out) {
-  return kbit + "\x20\xCA\xE1\xE8\xF2\x2F\xF1\x20\x20\x20\x20\xC2\xF5\x3D" + in +
-         "\x20\xCA\xE1\x2F\x63\x20\x20\x20\x20\xC8\xF1\xF5\x3D" + out + "\x20\xCA\xE1\x2F\x63";
-}
-
-struct TextCase {
-  uint64_t linkSpeed;
-  int32_t deltaIn;
-  int32_t deltaOut;
-  std::string kbit, in, out;
-};
+using testing::Line;
 
 TEST(FormatStatusText, NumbersHaveTwoDecimalsAndNoGrouping) {
-  const std::vector<TextCase> cases = {
+  struct Case {
+    uint64_t linkSpeed, deltaIn, deltaOut;
+    std::string kbit, in, out;
+  };
+  const std::vector<Case> cases = {
       {100000000, 256000, 10240, "100000.00", "250.00", "10.00"},  // the worked example
       {100000000, 0, 0, "100000.00", "0.00", "0.00"},
       {0, 512, 1, "0.00", "0.50", "0.00"},
       {3000000000u, 40000000, 0, "3000000.00", "39062.50", "0.00"},  // three 1 Gbit/s links
-      {1, -1, -200000, "0.00", "-0.00", "-195.31"},
-      {4294967295u, INT_MAX, INT_MIN, "4294967.29", "2097152.00", "-2097152.00"},
+      {4294967295u, 2147483647, 2147483648u, "4294967.29", "2097152.00", "2097152.00"},
       {1000000000000u, 1023, 1025, "1000000000.00", "1.00", "1.00"},
+      // Exact binary ties round away from zero, as msvcrt rounds them: 0.125 and 0.625.
+      {125, 128, 640, "0.13", "0.13", "0.63"},
+      {2625, 1152, 2688, "2.63", "1.13", "2.63"},
+      {1000000000000000125u, 0, 0, "1000000000000000.13", "0.00", "0.00"},  // 10^15 + 0.125 kbit/s
+      // Twenty-digit link speeds and byte counts past 2^53: the decimal rendering of the double.
+      {12345678901234567890u, 5000000000u, 0, "12345678901234568.00", "4882812.50", "0.00"},
+      {UINT64_MAX, UINT64_MAX, UINT64_MAX, "18446744073709552.00", "18014398509481984.00", "18014398509481984.00"},
   };
-  for (const TextCase& c : cases) {
-    EXPECT_EQ(FormatStatusText(c.linkSpeed, c.deltaIn, c.deltaOut), Line(c.kbit, c.in, c.out))
-        << c.linkSpeed << " " << c.deltaIn << " " << c.deltaOut;
+  for (const Case& c : cases) {
+    const StatusText text = FormatStatusText(c.linkSpeed, c.deltaIn, c.deltaOut);
+    EXPECT_EQ(text.view(), Line(c.kbit, c.in, c.out)) << c.linkSpeed << " " << c.deltaIn << " " << c.deltaOut;
+    EXPECT_EQ(std::string(text.c_str()), text.view()) << "zero-terminated after the line";
   }
 }
 
 TEST(ComputeBarHeight, DividesBy1024Point2ThenTenAndRoundsHalfToEven) {
-  const std::vector<std::pair<int32_t, int32_t>> cases = {
+  const std::vector<std::pair<uint64_t, int32_t>> cases = {
       {0, 0},
-      {256000, 25},       // 24.995...
-      {15360, 1},         // 1.4997...: a divisor of 1024 would give exactly 1.5 and then 2
-      {5121, 0},          // exactly 0.5
-      {15363, 2},         // exactly 1.5
-      {250929, 24},       // exactly 24.5
+      {256000, 25},        // 24.995...
+      {15360, 1},          // 1.4997...: a divisor of 1024 would give exactly 1.5 and then 2
+      {5121, 0},           // exactly 0.5
+      {15363, 2},          // exactly 1.5
+      {250929, 24},        // exactly 24.5
       {10242, 1},
-      {-10242, -1},
-      {-15363, -2},
       {512, 0},
-      {INT_MAX, 209674},
-      {INT_MIN, -209674},
+      {2147483647, 209674},
+      {3000000000u, 292912},
+      // Up to the largest 32-bit height, and held there beyond.
+      {21994527502332u, 2147483646},
+      {21994527512574u, 2147483647},
+      {21994527522816u, 2147483647},  // 2^31 exactly
+      {21990232555520000u, 2147483647},
+      {UINT64_MAX, 2147483647},
   };
   for (auto [deltaIn, bar] : cases) EXPECT_EQ(ComputeBarHeight(deltaIn), bar) << deltaIn;
 }
 
-TEST(ClassifyActivity, SignsOfTheTwoDifferences) {
+TEST(ClassifyActivity, WhichWayBytesMoved) {
   struct Case {
-    int32_t in, out;
-    std::optional<ActivityState> state;
+    uint64_t in, out;
+    ActivityState state;
   };
   const std::vector<Case> cases = {
-      {1, 1, ActivityState::Both},      {5, 0, ActivityState::ReceiveOnly},
-      {0, 5, ActivityState::SendOnly},  {0, 0, ActivityState::Idle},
-      {-1, 0, std::nullopt},            {0, -1, std::nullopt},
-      {10, -1, std::nullopt},           {-10, 1, std::nullopt},
-      {INT_MIN, INT_MAX, std::nullopt},
+      {1, 1, ActivityState::Both},    {5, 0, ActivityState::ReceiveOnly},
+      {0, 5, ActivityState::SendOnly}, {0, 0, ActivityState::Idle},
+      {uint64_t{1} << 40, 1, ActivityState::Both},
   };
   for (const Case& c : cases) EXPECT_EQ(ClassifyActivity(c.in, c.out), c.state) << c.in << " " << c.out;
 }

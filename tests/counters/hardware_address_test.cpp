@@ -34,20 +34,30 @@ TEST(FormatHardwareAddress, ACountBeyondTheRowsEightBytesReadsOnlyEight) {
   EXPECT_EQ(FormatHardwareAddress(bytes.get(), 200).view(), "10-11-12-13-14-15-16-17");
 }
 
-TEST(HasHardwareAddress, AgreesWithTheAddressText) {
-  // Every count up to nine, over all-zero bytes and a single nonzero byte in each place.
-  for (uint32_t count = 0; count <= 9; ++count) {
-    for (int lit = -1; lit < 8; ++lit) {
-      std::array<uint8_t, 8> bytes{};
-      if (lit >= 0) bytes[static_cast<size_t>(lit)] = 0x80;
-      const bool expected = FormatHardwareAddress(bytes.data(), count) != kNoHardwareAddress;
-      EXPECT_EQ(HasHardwareAddress(bytes.data(), count), expected) << "count " << count << " lit " << lit;
-    }
-  }
-  const uint8_t zeros[8] = {};
-  EXPECT_FALSE(HasHardwareAddress(zeros, 0));
-  EXPECT_FALSE(HasHardwareAddress(zeros, 6));
-  EXPECT_TRUE(HasHardwareAddress(zeros, 8));
+TEST(HasHardwareAddress, AllButNoBytesAndSixZeroBytes) {
+  struct Case {
+    const char* what;
+    std::array<uint8_t, 8> bytes;
+    uint32_t count;
+    bool has;
+  };
+  const std::vector<Case> cases = {
+      {"no bytes", {}, 0, false},
+      {"no bytes, whatever the field holds", {0x00, 0x1A, 0x2B, 0x3C, 0x4D, 0x5E}, 0, false},
+      {"six zero bytes", {}, 6, false},
+      {"six zero bytes, then junk past the length", {0, 0, 0, 0, 0, 0, 0xEE, 0x77}, 6, false},
+      {"six bytes, the first nonzero", {0x80}, 6, true},
+      {"six bytes, the fifth nonzero", {0, 0, 0, 0, 0x01}, 6, true},
+      {"six bytes, the last nonzero", {0, 0, 0, 0, 0, 0x01}, 6, true},
+      {"an ordinary address", {0x00, 0x1A, 0x2B, 0x3C, 0x4D, 0x5E}, 6, true},
+      // Any other length is some other text than the one of no address, zeros or not.
+      {"one zero byte", {}, 1, true},
+      {"five zero bytes", {}, 5, true},
+      {"seven zero bytes", {}, 7, true},
+      {"eight zero bytes", {}, 8, true},
+      {"a length past the field", {}, 200, true},
+  };
+  for (const Case& c : cases) EXPECT_EQ(HasHardwareAddress(c.bytes.data(), c.count), c.has) << c.what;
 }
 
 }  // namespace

@@ -1,41 +1,64 @@
-// Builds interface tables byte by byte, as GetIfTable writes them, for the sampler's tests.
+// Builds interface tables byte by byte, as GetIfTable writes them, for the sampler's tests. The
+// layout is written out here with numbers of its own, not the reader's constants, so that a
+// wrong offset in the reader cannot pass; the Wine tests check these numbers against the
+// system's MIB_IFROW.
 #pragma once
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
-#include <initializer_list>
 #include <vector>
 
-#include "counters/if_table.h"
-
 namespace netglance::testing {
+
+// MIB_IFTABLE: a 32-bit row count, then the rows.
+inline constexpr size_t kTableHeaderBytes = 4;
+// MIB_IFROW: the fields a sampler reads, and its size.
+struct RowLayout {
+  static constexpr size_t kIndex = 512;
+  static constexpr size_t kType = 516;
+  static constexpr size_t kSpeed = 524;
+  static constexpr size_t kPhysAddrLen = 528;
+  static constexpr size_t kPhysAddr = 532;
+  static constexpr size_t kAdminStatus = 540;
+  static constexpr size_t kOperStatus = 544;
+  static constexpr size_t kInOctets = 552;
+  static constexpr size_t kOutOctets = 576;
+  static constexpr size_t kSize = 860;
+};
+
+// The bytes of a table of `rows` rows.
+constexpr size_t TableBytes(size_t rows) { return kTableHeaderBytes + rows * RowLayout::kSize; }
 
 struct Row {
   std::vector<uint8_t> address;  // its size is the address length
   uint32_t inOctets = 0;
   uint32_t outOctets = 0;
   uint32_t speed = 0;
-  uint32_t operStatus = 5;  // "down"; plays no part in what counts
+  uint32_t operStatus = 5;  // operational
   uint32_t index = 0;       // dwIndex
 };
 
 inline void PutU32(uint8_t* p, uint32_t v) { std::memcpy(p, &v, 4); }
 
-inline std::vector<uint8_t> MakeIfTable(const std::vector<Row>& rows, size_t bufferSize = kIfTableBufferSize) {
-  std::vector<uint8_t> table(bufferSize, 0xCC);  // junk outside the rows
+// A table of `rows` in a block of `bufferSize` bytes (just the rows by default). Bytes that no
+// row holds are junk; rows past the end of the block are left out, their count still claimed.
+inline std::vector<uint8_t> MakeIfTable(const std::vector<Row>& rows, size_t bufferSize = 0) {
+  std::vector<uint8_t> table(bufferSize != 0 ? bufferSize : TableBytes(rows.size()), 0xCC);
   PutU32(table.data(), static_cast<uint32_t>(rows.size()));
-  for (size_t i = 0; i < rows.size() && kIfTableHeaderSize + (i + 1) * kIfRowSize <= bufferSize; ++i) {
-    uint8_t* row = table.data() + kIfTableHeaderSize + i * kIfRowSize;
-    std::memset(row, 0, kIfRowSize);
-    PutU32(row + kIfRowIndex, rows[i].index);
-    PutU32(row + 516, 6);                 // dwType: ethernet
-    PutU32(row + 540, 2);                 // dwAdminStatus: down
-    PutU32(row + 544, rows[i].operStatus);
-    PutU32(row + kIfRowSpeed, rows[i].speed);
-    PutU32(row + kIfRowPhysAddrLen, static_cast<uint32_t>(rows[i].address.size()));
+  for (size_t i = 0; i < rows.size() && TableBytes(i + 1) <= table.size(); ++i) {
+    uint8_t* row = table.data() + TableBytes(i);
+    std::memset(row, 0, RowLayout::kSize);
+    PutU32(row + RowLayout::kIndex, rows[i].index);
+    PutU32(row + RowLayout::kType, 6);         // ethernet
+    PutU32(row + RowLayout::kAdminStatus, 1);  // up
+    PutU32(row + RowLayout::kOperStatus, rows[i].operStatus);
+    PutU32(row + RowLayout::kSpeed, rows[i].speed);
+    PutU32(row + RowLayout::kPhysAddrLen, static_cast<uint32_t>(rows[i].address.size()));
     if (!rows[i].address.empty())
-      std::memcpy(row + kIfRowPhysAddr, rows[i].address.data(), std::min<size_t>(rows[i].address.size(), 8));
-    PutU32(row + kIfRowInOctets, rows[i].inOctets);
-    PutU32(row + kIfRowOutOctets, rows[i].outOctets);
+      std::memcpy(row + RowLayout::kPhysAddr, rows[i].address.data(), std::min<size_t>(rows[i].address.size(), 8));
+    PutU32(row + RowLayout::kInOctets, rows[i].inOctets);
+    PutU32(row + RowLayout::kOutOctets, rows[i].outOctets);
   }
   return table;
 }

@@ -23,8 +23,12 @@ void Notify(const char* what, DWORD message, HWND window, UINT id, HICON icon) {
   std::printf("notify %-28s -> %d\n", what, Shell_NotifyIconA(message, &data) ? 1 : 0);
 }
 
+// As the program asks: ExtractIconW with the full path of the system directory's file.
 HICON Extract(const char* file, UINT index) {
-  HICON icon = ExtractIconA(nullptr, file, index);
+  wchar_t path[MAX_PATH + 32];
+  const UINT length = GetSystemDirectoryW(path, MAX_PATH);
+  wsprintfW(path + length, L"\\%hs", file);
+  HICON icon = ExtractIconW(nullptr, path, index);
   const ULONG_PTR value = reinterpret_cast<ULONG_PTR>(icon);
   if (index == static_cast<UINT>(-1)) {
     std::printf("extract %s count -> %lu\n", file, static_cast<unsigned long>(value));
@@ -38,6 +42,8 @@ HICON Extract(const char* file, UINT index) {
 void AskShell() {
   HWND window = CreateWindowExA(0, "STATIC", "standin_answers", WS_POPUP, 0, 0, 10, 10, nullptr,
                                 nullptr, GetModuleHandleA(nullptr), nullptr);
+  HWND other = CreateWindowExA(0, "STATIC", "standin_answers 2", WS_POPUP, 0, 0, 10, 10, nullptr,
+                               nullptr, GetModuleHandleA(nullptr), nullptr);
   Extract("netshell.dll", static_cast<UINT>(-1));
   HICON startup = Extract("netshell.dll", 64);
   HICON both = Extract("netshell.dll", 59);
@@ -49,13 +55,21 @@ void AskShell() {
   Notify("add again (duplicate)", NIM_ADD, window, 1, startup);
   Notify("add another id", NIM_ADD, window, 2, startup);
   Notify("modify", NIM_MODIFY, window, 1, both);
+  // The program finds out whether the shell holds its icon with a change to the picture shown.
+  Notify("modify again, same icon", NIM_MODIFY, window, 1, both);
   Notify("modify an id not held", NIM_MODIFY, window, 3, both);
+  Notify("modify id 1 of another window", NIM_MODIFY, other, 1, both);
+  Notify("delete id 1 of another window", NIM_DELETE, other, 1, nullptr);
+  Notify("add id 1 for another window", NIM_ADD, other, 1, startup);
+  Notify("delete it", NIM_DELETE, other, 1, nullptr);
+  Notify("modify the first, still held", NIM_MODIFY, window, 1, startup);
   Notify("delete", NIM_DELETE, window, 1, nullptr);
   Notify("delete again", NIM_DELETE, window, 1, nullptr);
   Notify("modify after delete", NIM_MODIFY, window, 1, both);
   Notify("add after delete", NIM_ADD, window, 1, startup);
   Notify("delete id 1", NIM_DELETE, window, 1, nullptr);
   Notify("delete id 2", NIM_DELETE, window, 2, nullptr);
+  DestroyWindow(other);
   DestroyWindow(window);
   if (startup != nullptr) DestroyIcon(startup);
   if (both != nullptr) DestroyIcon(both);

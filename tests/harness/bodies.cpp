@@ -73,9 +73,13 @@ void TwoCopies(const Row& row) {
   ASSERT_TRUE(second.Start());
   EXPECT_NE(first.window(), second.window());
   EXPECT_TRUE(WaitForTrayIcons(2, kProgramTimeoutMs)) << "icons in the notification area: " << TrayIcons().size();
+  // Both let go at once, so that neither is held while the other takes its second: a sample
+  // held back half a second or more would be timed as a second too long or too short.
   for (int tick = 1; tick <= 2; ++tick) {
-    ASSERT_TRUE(first.Release());
-    ASSERT_TRUE(second.Release());
+    first.LetGo();
+    second.LetGo();
+    ASSERT_TRUE(first.WaitForNextTick());
+    ASSERT_TRUE(second.WaitForNextTick());
   }
   for (Run* copy : {&first, &second}) {
     EXPECT_EQ(Readable1251(copy->last().label), Readable1251(Status("100000.00", "10.00", "5.00")))

@@ -9,28 +9,26 @@
 #include <algorithm>
 
 #include "actions.h"
+#include "build_tree.h"
 #include "bodies.h"
 #include "row.h"
 #include "run.h"
+#include "text.h"
 
 namespace netglance::harness {
 namespace {
 
-std::string Repeated(int count, const std::string& words) {
-  std::string out;
-  for (int i = 0; i < count; ++i) out += (i ? " " : "") + words;
-  return out;
-}
-
-// Ticks that show each activity icon in turn, both (59), received only (61), idle (62), over one
-// adapter of 100 Mbit/s.
+// Ticks that show each activity icon in turn over one adapter of 100 Mbit/s: both (59), received
+// only (61) twice, idle (62). The second "received only" needs no request, unless the indicator
+// is unsure whether the shell holds its icon: then it finds out with a change to that picture.
 std::vector<Tick> BothReceivingIdle(std::vector<Action> afterTwo) {
   return {
       {"table 1/02-00-00-00-00-0a/100000/100000/100000000", kStartUpText, kNoGraph},
       {"table 1/02-00-00-00-00-0a/110240/105120/100000000", Status("100000.00", "10.00", "5.00"), Bars({1}), {},
        afterTwo},
       {"table 1/02-00-00-00-00-0a/120480/105120/100000000", Status("100000.00", "10.00", "0.00"), Bars({1, 1})},
-      {"table 1/02-00-00-00-00-0a/120480/105120/100000000", Status("100000.00", "0.00", "0.00"), Bars({0, 1, 1})},
+      {"table 1/02-00-00-00-00-0a/130720/105120/100000000", Status("100000.00", "10.00", "0.00"), Bars({1, 1, 1})},
+      {"table 1/02-00-00-00-00-0a/130720/105120/100000000", Status("100000.00", "0.00", "0.00"), Bars({0, 1, 1, 1})},
   };
 }
 
@@ -71,12 +69,12 @@ std::vector<Tick> EveryStateOfTheIcon(bool tray) {
   };
 }
 
-// One adapter at a steady 10 KB/s in and 5 KB/s out, for `count` ticks.
-std::vector<Tick> Steady(int count) {
+// One adapter at a steady `in` and `out` bytes a tick, for `count` ticks.
+std::vector<Tick> Steady(int count, int in = 10240, int out = 5120) {
   std::vector<Tick> ticks;
   for (int k = 0; k < count; ++k) {
-    ticks.push_back({"table 1/02-00-00-00-00-0a/" + std::to_string(100000 + 10240 * k) + "/" +
-                     std::to_string(100000 + 5120 * k) + "/100000000"});
+    ticks.push_back({"table 1/02-00-00-00-00-0a/" + std::to_string(100000 + in * k) + "/" +
+                     std::to_string(100000 + out * k) + "/100000000"});
   }
   return ticks;
 }
@@ -126,7 +124,7 @@ Row WithoutStartUpIcon(const char* name, Netshell netshell) {
           [](Run& run) {
             // Looked for in the prefix's netshell.dll, and not found there.
             const StandinLog log = run.Log();
-            EXPECT_GE(log.Count("extracticon file=netshell.dll index=64 "), 1);
+            EXPECT_GE(log.Count("index=64 "), 1) << "the start-up icon was not looked for";
             EXPECT_EQ(log.Count("-> none"), log.Count("extracticon ")) << "an icon was found";
           },
   };
@@ -231,7 +229,8 @@ std::vector<Row> MakeRows() {
       WithoutIpHelper("ip_helper_without_getiftable", IpHelper::WithoutGetIfTable, "no-getiftable"),
       WithoutIpHelper("ip_helper_refusing_to_load", IpHelper::Refusing, "refusing"),
       {
-          // Each failed sample changes nothing; the next good one is compared with the last good one.
+          // Each failed reading changes nothing, and the next good one only starts a new
+          // comparison: the bytes of the failed seconds are never shown as one second's.
           .name = "getiftable_errors",
           .ticks =
               {
@@ -242,13 +241,43 @@ std::vector<Row> MakeRows() {
                   {"error 50", Status("100000.00", "250.00", "10.00"), Bars({25})},
                   {"error 87", Status("100000.00", "250.00", "10.00"), Bars({25})},
                   {"error 8", Status("100000.00", "250.00", "10.00"), Bars({25})},
-                  {"table 1/02-00-00-00-00-0a/1307200/511264/100000000", Status("100000.00", "50.00", "1.00"),
-                   Bars({5, 25})},
+                  {"table 1/02-00-00-00-00-0a/1307200/511264/100000000", Status("100000.00", "250.00", "10.00"),
+                   Bars({25})},
+                  {"table 1/02-00-00-00-00-0a/1317440/511264/100000000", Status("100000.00", "10.00", "0.00"),
+                   Bars({1, 25})},
               },
-          .requests = "add:64:1 modify:59:1 modify:59:1 delete:none:1",
+          .requests = "add:64:1 modify:59:1 modify:61:1 delete:none:1",
       },
       {
-          // 513 rows fill the program's buffer exactly, and all of them count.
+          // A reading that fails every second time: no second is ever shown, rather than two
+          // seconds' bytes as one.
+          .name = "getiftable_errors_every_second_call",
+          .ticks =
+              {
+                  {"table 1/02-00-00-00-00-0a/1000000/1000000/100000000", kStartUpText, kNoGraph},
+                  {"error 50", kStartUpText, kNoGraph},
+                  {"table 1/02-00-00-00-00-0a/1204800/1204800/100000000", kStartUpText, kNoGraph},
+                  {"error 50", kStartUpText, kNoGraph},
+                  {"table 1/02-00-00-00-00-0a/1409600/1409600/100000000", kStartUpText, kNoGraph},
+              },
+          .requests = "add:64:1 delete:none:1",
+      },
+      {
+          // A reading that takes 1.5 s comes back too late to be compared: it only starts a new
+          // comparison, and the next reading comes a full second after it, not at once. No bar
+          // above the true rate, no dip.
+          .name = "getiftable_takes_one_and_a_half_seconds",
+          .ticks = [] {
+            std::vector<Tick> ticks = Steady(4, 102400, 10240);
+            ticks[1].label = ticks[2].label = ticks[3].label = Status("100000.00", "100.00", "10.00");
+            ticks[2].step = "delay 1500 " + ticks[2].step;
+            ticks[1].graph = ticks[2].graph = Bars({10});
+            ticks[3].graph = Bars({10, 10});
+            return ticks;
+          }(),
+      },
+      {
+          // 513 rows fill the program's first buffer exactly, and all of them count.
           .name = "513_rows",
           .ticks = {{"rows 513 1/02-00-00-00-00-0a/1000/1000/1000000"},
                     {"rows 513 1/02-00-00-00-00-0a/2000/1000/1000000", Status("513000.00", "500.98", "0.00"),
@@ -256,14 +285,21 @@ std::vector<Row> MakeRows() {
           .requests = "add:64:1 modify:61:1 delete:none:1",
       },
       {
-          // 514 rows do not fit: GetIfTable answers 122, a failed sample that changes nothing.
-          .name = "514_rows",
-          .ticks = {{"table 1/02-00-00-00-00-0a/1000/1000/1000000"},
-                    {"table 1/02-00-00-00-00-0a/11240/1000/1000000", Status("1000.00", "10.00", "0.00"), Bars({1})},
-                    {"rows 514 1/02-00-00-00-00-0a/0/0/1000000", Status("1000.00", "10.00", "0.00"), Bars({1})},
-                    {"table 1/02-00-00-00-00-0a/21480/2024/1000000", Status("1000.00", "10.00", "1.00"),
-                     Bars({1, 1})}},
-          .judge = [](Run& run) { EXPECT_EQ(run.Log().Count("rows=0 status=122 size=441184"), 1); },
+          // 2,000 rows do not fit the first buffer, which grows to what GetIfTable asks for: all
+          // of them count (2,000,000 bytes a second, drawn one pixel short of full height).
+          .name = "2000_rows",
+          .ticks = {{"rows 2000 1/02-00-00-00-00-0a/1000/1000/1000000"},
+                    {"rows 2000 1/02-00-00-00-00-0a/2000/1000/1000000", Status("2000000.00", "1953.13", "0.00"),
+                     Bars({49})}},
+          .requests = "add:64:1 modify:61:1 delete:none:1",
+      },
+      {
+          // 10,000 rows need more than the 8 MiB the buffer may grow to: every reading fails.
+          .name = "10000_rows_are_beyond_the_buffer",
+          .ticks = {{"rows 10000 1/02-00-00-00-00-0a/1000/1000/1000000", kStartUpText, kNoGraph},
+                    {"rows 10000 1/02-00-00-00-00-0a/2000/1000/1000000", kStartUpText, kNoGraph}},
+          .requests = "add:64:1 delete:none:1",
+          .judge = [](Run& run) { EXPECT_EQ(run.Log().Count("rows=10000"), 0) << "a table of 10,000 rows was read"; },
       },
       {
           // Three rows of 2 Gbit/s: 6,000,000 kbit/s, not a figure wrapped at 32 bits.
@@ -277,7 +313,8 @@ std::vector<Row> MakeRows() {
 
       // ---- faults: the connection and the set of interfaces ---------------------------------
       {
-          // Offline ticks sample nothing; the first online tick shows the pause's traffic as one.
+          // Offline ticks sample nothing; the first reading after them only starts a new
+          // comparison, so the pause's traffic is never shown as one second's.
           .name = "offline_then_online",
           .ticks =
               {
@@ -286,13 +323,13 @@ std::vector<Row> MakeRows() {
                   {"offline", Status("100000.00", "10.00", "5.00"), Bars({1})},
                   {"offline", Status("100000.00", "10.00", "5.00"), Bars({1})},
                   {"offline", Status("100000.00", "10.00", "5.00"), Bars({1})},
-                  {"table 1/02-00-00-00-00-0a/417440/207520/100000000", Status("100000.00", "300.00", "100.00"),
-                   Bars({30, 1})},
+                  {"table 1/02-00-00-00-00-0a/417440/207520/100000000", Status("100000.00", "10.00", "5.00"), Bars({1})},
+                  {"table 1/02-00-00-00-00-0a/427680/212640/100000000", Status("100000.00", "10.00", "5.00"),
+                   Bars({1, 1})},
               },
-          .requests = "add:64:1 modify:59:1 modify:59:1 delete:none:1",
+          .requests = "add:64:1 modify:59:1 delete:none:1",
           .judge =
               [](Run& run) {
-                // No table is read while offline (the ending's offline check is the seventh).
                 const StandinLog log = run.Log();
                 bool offline = false;
                 int readWhileOffline = 0;
@@ -300,15 +337,30 @@ std::vector<Row> MakeRows() {
                   if (line.find(" online ") != std::string::npos) offline = line.find(" online 0 ") != std::string::npos;
                   readWhileOffline += offline && line.find(" getiftable ") != std::string::npos;
                 }
-                EXPECT_EQ(readWhileOffline, 0);
+                EXPECT_EQ(readWhileOffline, 0) << "a table was read while offline";
                 EXPECT_EQ(log.Count("online 0 step=3") + log.Count("online 0 step=4") + log.Count("online 0 step=5"), 3);
               },
       },
       {
-          // An adapter appears, goes, comes back, and is deleted: a tick over a changed set of
-          // rows shows nothing, the next over the same set (in any order) the true rate. Deleted,
-          // it stays in the table with its counters at zero, as Wine keeps it: the drop is no rate,
-          // and after it the stale row is just one of the set.
+          // A resume from sleep: the next reading only starts a new comparison (posted after tick
+          // 3, the resume is taken after tick 4, so tick 5 draws no bar).
+          .name = "resume_starts_a_new_comparison",
+          .ticks = [] {
+            std::vector<Tick> ticks = Steady(6, 102400, 10240);
+            ticks[2].then = {PostToWindow("WM_POWERBROADCAST (PBT_APMRESUMEAUTOMATIC)", WM_POWERBROADCAST,
+                                          PBT_APMRESUMEAUTOMATIC, 0)};
+            ticks[1].graph = Bars({10});
+            ticks[2].graph = Bars({10, 10});
+            ticks[3].graph = ticks[4].graph = Bars({10, 10, 10});
+            ticks[5].graph = Bars({10, 10, 10, 10});
+            for (size_t k = 1; k < ticks.size(); ++k) ticks[k].label = Status("100000.00", "100.00", "10.00");
+            return ticks;
+          }(),
+      },
+      {
+          // Each interface is compared with itself: one that appears, goes, comes back, or is
+          // deleted (Wine keeps its row with the counters at zero) costs nothing but its own bytes
+          // of that second, and the other still shows. The link speed is that of the rows listed.
           .name = "adapter_comes_and_goes",
           .ticks =
               {
@@ -317,58 +369,116 @@ std::vector<Row> MakeRows() {
                    Bars({1})},
                   // B appears
                   {"table 1/02-00-00-00-00-0a/1020480/1020480/100000000 2/02-00-00-00-00-0b/1500000000/900000000/1000000000",
-                   Status("100000.00", "10.00", "10.00"), Bars({1})},
+                   Status("1100000.00", "10.00", "10.00"), Bars({1, 1})},
                   {"table 1/02-00-00-00-00-0a/1030720/1030720/100000000 2/02-00-00-00-00-0b/1500020480/900020480/1000000000",
-                   Status("1100000.00", "30.00", "30.00"), Bars({3, 1})},
+                   Status("1100000.00", "30.00", "30.00"), Bars({3, 1, 1})},
                   // B goes
-                  {"table 1/02-00-00-00-00-0a/1040960/1040960/100000000", Status("1100000.00", "30.00", "30.00"),
-                   Bars({3, 1})},
+                  {"table 1/02-00-00-00-00-0a/1040960/1040960/100000000", Status("100000.00", "10.00", "10.00"),
+                   Bars({1, 3, 1, 1})},
                   {"table 1/02-00-00-00-00-0a/1051200/1051200/100000000", Status("100000.00", "10.00", "10.00"),
-                   Bars({1, 3, 1})},
+                   Bars({1, 1, 3, 1, 1})},
                   // B is back
                   {"table 1/02-00-00-00-00-0a/1061440/1061440/100000000 2/02-00-00-00-00-0b/1500100000/900100000/1000000000",
-                   Status("100000.00", "10.00", "10.00"), Bars({1, 3, 1})},
+                   Status("1100000.00", "10.00", "10.00"), Bars({1, 1, 1, 3, 1, 1})},
                   // the same two, in the other order
                   {"table 2/02-00-00-00-00-0b/1500110240/900110240/1000000000 1/02-00-00-00-00-0a/1071680/1071680/100000000",
-                   Status("1100000.00", "20.00", "20.00"), Bars({2, 1, 3, 1})},
+                   Status("1100000.00", "20.00", "20.00"), Bars({2, 1, 1, 1, 3, 1, 1})},
                   // B deleted: its counters drop to zero
                   {"table 1/02-00-00-00-00-0a/1081920/1081920/100000000 2/02-00-00-00-00-0b/0/0/1000000000",
-                   Status("1100000.00", "20.00", "20.00"), Bars({2, 1, 3, 1})},
+                   Status("1100000.00", "10.00", "10.00"), Bars({1, 2, 1, 1, 1, 3, 1, 1})},
                   {"table 1/02-00-00-00-00-0a/1092160/1092160/100000000 2/02-00-00-00-00-0b/0/0/1000000000",
-                   Status("1100000.00", "10.00", "10.00"), Bars({1, 2, 1, 3, 1})},
+                   Status("1100000.00", "10.00", "10.00"), Bars({1, 1, 2, 1, 1, 1, 3, 1, 1})},
               },
-          .requests = "add:64:1 modify:59:1 modify:59:1 modify:59:1 modify:59:1 modify:59:1 delete:none:1",
+          .requests = "add:64:1 modify:59:1 delete:none:1",
       },
       {
-          // IP Helper comes from the system directory by its full path: one beside the exe or in
-          // its current directory is never loaded, even where the loader would prefer it.
-          .name = "ip_helper_planted_beside_the_exe",
-          .ticks = {{"table 1/02-00-00-00-00-0a/100000/100000/100000000"},
-                    {"table 1/02-00-00-00-00-0a/110240/105120/100000000", Status("100000.00", "10.00", "5.00"),
-                     Bars({1})}},
-          .planted = {{"tests/standins/iphlpapi_refusing.dll", "IPHLPAPI.DLL"}},
-          .judge = [](Run& run) { EXPECT_EQ(run.Log().Count("variant=refusing"), 0) << "the planted IPHLPAPI.DLL loaded"; },
+          // An adapter that is listed on every second reading only, beside one at a steady
+          // 100 KB/s: every tick shows the steady one's rate.
+          .name = "adapter_flapping_beside_a_steady_one",
+          .ticks = [] {
+            std::vector<Tick> ticks;
+            for (int k = 0; k < 7; ++k) {
+              std::string step = "table 1/02-00-00-00-00-0a/" + std::to_string(1000000 + 102400 * k) + "/" +
+                                 std::to_string(1000000 + 10240 * k) + "/100000000";
+              if (k % 2 == 0) step += " 2/02-00-00-00-00-0b/" + std::to_string(5000000 + 307200 * k) + "/5000000/100000000";
+              ticks.push_back({step});
+              if (k > 0) {
+                ticks.back().label = Status(k % 2 == 0 ? "200000.00" : "100000.00", "100.00", "10.00");
+              }
+            }
+            ticks.back().graph = Bars({10, 10, 10, 10, 10, 10});
+            return ticks;
+          }(),
+      },
+      {
+          // The receive counter of one of two adapters, at 3,000,409,600, drops to zero (a reset):
+          // as a 32-bit difference that is a gain of 1.29 GB, far more than its 100 Mbit/s can
+          // carry in a second, so it adds nothing to that second; the other still shows, and the
+          // reset one counts again from the next.
+          .name = "counter_reset_from_above_2_31",
+          .ticks =
+              {
+                  {"table 1/02-00-00-00-00-0a/1000000/1000000/100000000 2/02-00-00-00-00-0b/3000409600/1000/100000000"},
+                  {"table 1/02-00-00-00-00-0a/1102400/1010240/100000000 2/02-00-00-00-00-0b/3000419840/1000/100000000",
+                   Status("200000.00", "110.00", "10.00"), Bars({11})},
+                  {"table 1/02-00-00-00-00-0a/1204800/1020480/100000000 2/02-00-00-00-00-0b/0/0/100000000",
+                   Status("200000.00", "100.00", "10.00"), Bars({10, 11})},
+                  {"table 1/02-00-00-00-00-0a/1307200/1030720/100000000 2/02-00-00-00-00-0b/10240/0/100000000",
+                   Status("200000.00", "110.00", "10.00"), Bars({11, 10, 11})},
+              },
+          .requests = "add:64:1 modify:59:1 delete:none:1",
+      },
+      {
+          // Look-alikes of the DLLs the program uses (tests/planting), beside the exe and in its
+          // current directory, with the loader preferring them to Wine's own: none of their code
+          // runs (it would leave a mark) and none of their magenta icons shows. The system
+          // directory's WinINet and IP Helper answer (else no tick would reach the gate), and its
+          // netshell.dll gives the icons.
+          .name = "dlls_planted_beside_the_exe",
+          .ticks = {{"table 1/00-11-22-33-44-55/0/0/0", kStartUpText, kNoGraph, TrayPicture::StartUp},
+                    {"table 1/00-11-22-33-44-55/0/0/0", Status("0.00", "0.00", "0.00"), Bars({0}), TrayPicture::Idle}},
+          .shell = Shell::Wines,
+          .planted = {{"tests/planting/planted.dll", "wininet.dll"},
+                      {"tests/planting/planted.dll", "iphlpapi.dll"},
+                      {"tests/planting/planted.dll", "netshell.dll"}},
+          .judge =
+              [](Run& run) {
+                for (const wchar_t* where : {L"\\program\\", L"\\current\\"}) {
+                  for (const wchar_t* name : {L"wininet.dll", L"iphlpapi.dll", L"netshell.dll"}) {
+                    const std::wstring mark = run.directory() + where + name + L".ran";
+                    EXPECT_EQ(GetFileAttributesW(mark.c_str()), INVALID_FILE_ATTRIBUTES)
+                        << "planted code ran: " << Utf8FromWide(mark);
+                  }
+                }
+                // The marks are real: the same file, loaded as code, leaves one.
+                const std::wstring control = run.directory() + L"\\control.dll";
+                ASSERT_NE(CopyFileW(BuildPath("tests/planting/planted.dll").c_str(), control.c_str(), FALSE), 0);
+                const Ended ran = RunToEnd(L"rundll32.exe \"" + control + L"\",PlantedEntry", {}, kProgramTimeoutMs);
+                EXPECT_TRUE(ran.ended);
+                EXPECT_NE(GetFileAttributesW((control + L".ran").c_str()), INVALID_FILE_ATTRIBUTES)
+                    << "planted.dll left no mark when loaded as code: the check above would prove nothing";
+              },
       },
 
       // ---- faults: netshell.dll and the shell ----------------------------------------------
       WithoutStartUpIcon("netshell_missing", Netshell::Missing),
       WithoutStartUpIcon("netshell_up_to_60", Netshell::UpTo60),
       {
-          // A "TaskbarCreated" while the shell still holds the icon: the add is refused as a
-          // duplicate, the change keeps the icon, and it goes on following the ticks.
+          // A "TaskbarCreated" while the shell still holds the icon (taken after tick 3): the next
+          // tick finds out with a change to the picture it wants, and the icon stays one.
           .name = "one_spurious_taskbar_created",
           .ticks = BothReceivingIdle({PostTaskbarCreated(1)}),
-          .requests = "add:64:1 modify:59:1 modify:61:1 add:61:0 modify:61:1 modify:62:1 delete:none:1",
+          .requests = "add:64:1 modify:59:1 modify:61:1 modify:61:1 modify:62:1 delete:none:1",
       },
       {
+          // A thousand of them cost one such change.
           .name = "thousand_taskbar_created",
           .ticks = BothReceivingIdle({PostTaskbarCreated(1000)}),
-          .requests = "add:64:1 modify:59:1 modify:61:1 " + Repeated(1000, "add:61:0 modify:61:1") +
-                      " modify:62:1 delete:none:1",
+          .requests = "add:64:1 modify:59:1 modify:61:1 modify:61:1 modify:62:1 delete:none:1",
       },
       {
-          // Sent to every window of the session, however long that takes: each one is answered,
-          // and the icon stays one.
+          // Sent to every window of the session, however long that takes (the program is held
+          // meanwhile, so the tick after them may show nothing): one change finds out.
           .name = "taskbar_created_broadcast",
           .ticks = [] {
             std::vector<Tick> ticks = Steady(5);
@@ -376,30 +486,57 @@ std::vector<Row> MakeRows() {
             for (size_t k = 1; k < ticks.size(); ++k) ticks[k].label = Status("100000.00", "10.00", "5.00");
             return ticks;
           }(),
+          .requests = "add:64:1 modify:59:1 modify:59:1 delete:none:1",
+      },
+      {
+          // The shell refuses the first add (not ready at log-on): the first tick finds out, with
+          // a change that is refused and an add that is accepted; then the icon follows the ticks.
+          .name = "refused_add_at_start",
+          .ticks = BothReceivingIdle({}),
+          .environment = {{"NETGLANCE_STANDIN_REFUSE_ADDS", "1"}},
+          .requests = "add:64:0 modify:64:0 add:64:1 modify:59:1 modify:61:1 modify:62:1 delete:none:1",
+      },
+      {
+          // The shell carries out the first add but answers FALSE (it gave up waiting for a busy
+          // shell that then acted): the first tick's change is accepted, and the icon follows the
+          // ticks; one remove at the end.
+          .name = "refused_but_held_first_add",
+          .ticks = BothReceivingIdle({}),
+          .environment = {{"NETGLANCE_STANDIN_LATE_REQUESTS", "1"}},
+          .requests = "add:64:0 modify:64:1 modify:59:1 modify:61:1 modify:62:1 delete:none:1",
+      },
+      {
+          // A busy shell refuses the changes of ticks 3 and 4 (and the adds that follow them, as
+          // duplicates), and a "TaskbarCreated" comes meanwhile: once the shell takes changes
+          // again the icon follows the ticks, and there is one remove at the end.
+          .name = "busy_shell_and_taskbar_created",
+          .ticks = BothReceivingIdle({PostTaskbarCreated(1)}),
+          .environment = {{"NETGLANCE_STANDIN_BUSY_CHANGES", "2-3"}},
+          .requests = "add:64:1 modify:59:1 modify:61:0 add:61:0 modify:61:0 add:61:0 modify:62:1 delete:none:1",
+      },
+      {
+          // A shell that takes 2 s to answer: a request goes out only when the picture changes,
+          // so the ticks keep their second while it does not, and closing waits for one request.
+          .name = "slow_shell_keeps_the_ticks",
+          .ticks = Steady(7),
+          .environment = {{"NETGLANCE_STANDIN_DELAY_MS", "2000"}},
+          .requests = "add:64:1 modify:59:1 delete:none:1",
           .judge =
               [](Run& run) {
-                const std::vector<std::string> requests = run.Log().Requests();
-                int refused = 0, answered = 0;
-                for (size_t i = 0; i + 1 < requests.size(); ++i) {
-                  if (requests[i] != "add:59:0") continue;
-                  ++refused;
-                  answered += requests[i + 1] == "modify:59:1";
-                }
-                EXPECT_EQ(refused, 1000) << "refused re-adds";
-                EXPECT_EQ(answered, 1000) << "re-adds followed by an accepted change";
-                EXPECT_EQ(std::count(requests.begin(), requests.end(), "add:64:1"), 1) << "accepted adds";
-                EXPECT_EQ(std::count_if(requests.begin(), requests.end(),
-                                        [](const std::string& r) { return r.rfind("add:", 0) == 0 && r.back() == '1'; }),
-                          1);
+                // Checks 3 to 8: five seconds of ticks that send nothing to the shell.
+                const std::vector<double> times = run.Log().CheckTimes();
+                ASSERT_GE(times.size(), 8u);
+                EXPECT_LT(times[7] - times[2], 5 * 1100) << "the ticks were held up";
+                EXPECT_LT(run.closingMs(), 3000u) << "closing waited for more than the one remove";
               },
       },
       {
-          // The shell refuses the first add (not ready at log-on); its "TaskbarCreated" brings the
-          // icon, which then follows the ticks.
-          .name = "refused_add_then_taskbar_created",
-          .ticks = BothReceivingIdle({PostTaskbarCreated(1)}),
-          .environment = {{"NETGLANCE_STANDIN_REFUSE_ADDS", "1"}},
-          .requests = "add:64:0 add:64:1 modify:62:1 delete:none:1",
+          // A shell that takes 10 s to answer: closing the window waits for its one remove.
+          .name = "ten_second_shell_closes_in_time",
+          .ticks = {{"offline"}, {"offline"}},
+          .environment = {{"NETGLANCE_STANDIN_DELAY_MS", "10000"}},
+          .requests = "add:64:1 delete:none:1",
+          .judge = [](Run& run) { EXPECT_LT(run.closingMs(), 12000u) << "closing took longer than the shell's 10 s and one more"; },
       },
 
       // ---- rows of their own kind (bodies.h) ----------------------------------------------

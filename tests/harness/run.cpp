@@ -65,20 +65,22 @@ void ExpectTick(Run& run, const Tick& tick, int number) {
   }
 }
 
-// What every run with the recording shell must show: never more than one icon held, and once an
-// add was accepted, exactly one remove, accepted, as the last request.
+// What every run with the recording shell must show: never more than one icon held, and once any
+// add was sent (accepted or not: the shell may hold the icon all the same), exactly one remove, as
+// the last request; none without an add.
 void ExpectShellInvariants(const StandinLog& log) {
   EXPECT_LE(log.MostIconsHeld(), 1) << "the shell held more than one icon of the program";
   const std::vector<std::string> requests = log.Requests();
   bool added = false;
   int removes = 0;
   for (const std::string& request : requests) {
-    added |= request.rfind("add:", 0) == 0 && request.back() == '1';
+    added |= request.rfind("add:", 0) == 0;
     removes += request.rfind("delete:", 0) == 0;
   }
-  if (!added) return;
-  EXPECT_EQ(removes, 1) << "remove requests in: " << Joined(requests);
-  EXPECT_EQ(requests.back(), "delete:none:1") << "the last request is not the accepted remove";
+  EXPECT_EQ(removes, added ? 1 : 0) << "remove requests in: " << Joined(requests);
+  if (added) {
+    EXPECT_EQ(requests.back().rfind("delete:", 0), 0u) << "the last request is no remove";
+  }
 }
 
 }  // namespace

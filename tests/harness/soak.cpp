@@ -124,7 +124,21 @@ void Soak(const Row& row) {
   ASSERT_GT(ticks, kFirstTicks);
   Row soak = row;
   soak.body = nullptr;
-  soak.ticks = SoakScript().Steps(ticks);
+  // First a few ticks at the program's own pace that take every path it makes something on
+  // first need (each icon of the tray, the graph's images, an offline tick, a failed reading),
+  // so that what it holds after the first 1,000 posted ticks is all it will ever need.
+  soak.ticks = {
+      {"table 6/0A-0B-0C-0D-0E-01/1000000/1000000/1000000000"},
+      {"table 6/0A-0B-0C-0D-0E-01/1010240/1010240/1000000000"},  // both
+      {"table 6/0A-0B-0C-0D-0E-01/1010240/1020480/1000000000"},  // sending only
+      {"table 6/0A-0B-0C-0D-0E-01/1020480/1020480/1000000000"},  // receiving only
+      {"table 6/0A-0B-0C-0D-0E-01/1020480/1020480/1000000000"},  // idle
+      {"offline"},
+      {"error 50"},
+  };
+  const size_t prologue = soak.ticks.size();
+  const std::vector<Tick> posted = SoakScript().Steps(ticks);
+  soak.ticks.insert(soak.ticks.end(), posted.begin(), posted.end());
   // At the program's own pace: the offline tick makes a fresh start whatever the posted ticks
   // left, and the first table (an adapter the script never had) is only a baseline.
   soak.ticks.push_back({"offline"});
@@ -140,6 +154,7 @@ void Soak(const Row& row) {
   ASSERT_TRUE(dlls.ok()) << dlls.why();
   Run run(soak, row.name);
   ASSERT_TRUE(run.Start());
+  for (size_t tick = 1; tick <= prologue; ++tick) ASSERT_TRUE(run.Release(false));
   const DWORD started = GetTickCount();
   size_t first = 0;
   for (size_t tick = 1; tick <= ticks; ++tick) {
@@ -157,10 +172,10 @@ void Soak(const Row& row) {
   ASSERT_GT(first, 0u) << "the program's resident memory could not be read";
   EXPECT_LT(last, first + kGrowthLimitKb) << "resident memory grew by " << (last - first) << " KB after the first "
                                           << kFirstTicks << " ticks";
-  for (size_t i = ticks; i < soak.ticks.size(); ++i) {
+  for (size_t i = prologue + ticks; i < soak.ticks.size(); ++i) {
     ASSERT_TRUE(run.Release());
     const Tick& tick = soak.ticks[i];
-    const std::string when = "paced tick " + std::to_string(i + 1 - ticks);
+    const std::string when = "paced tick " + std::to_string(i + 1 - prologue - ticks);
     if (tick.label) {
       EXPECT_EQ(Readable1251(run.last().label), Readable1251(*tick.label)) << when;
     }

@@ -3,14 +3,18 @@
 // of it in order, and what happens when the window cannot be made.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "counters/system_directory.h"
 #include "fake_tray_shell.h"
 #include "refusing_tray_shell.h"
 #include "started_program.h"
+#include "stepped_clock.h"
 #include "shell/app.h"
 #include "shell/graph_view.h"
 #include "shell/main_window.h"
@@ -19,29 +23,38 @@
 namespace netglance {
 namespace {
 
-HWND g_closeTarget = nullptr;
-
 bool IsMainWindow(HWND window) {
   wchar_t name[64] = {};
   GetClassNameW(window, name, 64);
   return std::wstring(name) == kMainWindowClass;
 }
 
-// The program's timer ticks as its own thread takes them from its queue.
-int g_timerMessages = 0;
-LRESULT CALLBACK CountTimerMessages(int code, WPARAM removed, LPARAM lParam) {
+// The program's timer messages as its own thread takes them from its queue, each with the
+// milliseconds since `since`. At the second the user closes the window: the close is posted,
+// so the loop takes it before any later timer message.
+struct TimerWatch {
+  DWORD since = 0;
+  std::vector<DWORD> taken;
+  bool deadlinePassed = false;
+};
+TimerWatch g_timers;
+LRESULT CALLBACK WatchTimerMessages(int code, WPARAM removed, LPARAM lParam) {
   const MSG* message = reinterpret_cast<const MSG*>(lParam);
   if (code == HC_ACTION && removed == PM_REMOVE && message->message == WM_TIMER &&
       message->wParam == kMainTimerId && IsMainWindow(message->hwnd)) {
-    ++g_timerMessages;
+    g_timers.taken.push_back(GetTickCount() - g_timers.since);
+    if (g_timers.taken.size() == 2) PostMessageW(message->hwnd, WM_CLOSE, 0, 0);
   }
   return CallNextHookEx(nullptr, code, removed, lParam);
 }
 
-// A thread timer, not one of the window's: its notifications record no event of their own.
-void CALLBACK CloseLater(HWND, UINT, UINT_PTR id, DWORD) {
+// Should the timer never tick twice, the loop is closed anyway and the test fails, rather than
+// wait for ever. A thread timer, not one of the window's: its notifications record no event.
+HWND g_deadlineTarget = nullptr;
+void CALLBACK DeadlinePassed(HWND, UINT, UINT_PTR id, DWORD) {
   KillTimer(nullptr, id);
-  PostMessageW(g_closeTarget, WM_CLOSE, 0, 0);
+  g_timers.deadlinePassed = true;
+  PostMessageW(g_deadlineTarget, WM_CLOSE, 0, 0);
 }
 
 // What the program made, taken from outside: the window and its controls by their
@@ -63,6 +76,16 @@ struct Made {
   HBITMAP background;
   HBRUSH brush = nullptr;
 };
+
+// The full path of a loaded DLL, in lower case (the system's spelling of a path may differ in
+// case from ours); empty when it is not loaded.
+std::wstring LoadedPath(const wchar_t* name) {
+  HMODULE module = GetModuleHandleW(name);
+  wchar_t path[MAX_PATH] = {};
+  if (module == nullptr || GetModuleFileNameW(module, path, MAX_PATH) == 0) return {};
+  CharLowerW(path);
+  return path;
+}
 
 bool ClassRegistered() {
   WNDCLASSEXW info{};
@@ -86,7 +109,11 @@ void ExpectAllReleased(const Made& made, HBITMAP graphImage) {
 
 TEST(NetglanceApp, RunsTicksUntilClosedAndShutdownLeavesNothingBehind) {
   testing::RefusingTrayShell tray;
-  NetglanceApp app(GetModuleHandleA(nullptr), GetProcessHeap(), tray);
+  // The monitor's clock moves a second per reading, so that the second tick compares its sample
+  // with the first however late a busy machine delivers it.
+  NetglanceApp app(GetModuleHandleA(nullptr), GetProcessHeap(), tray, &testing::OneSecondPerReading);
+  g_timers = {};
+  g_timers.since = GetTickCount();  // the timer starts inside Start, so no sooner than this
   ASSERT_TRUE(app.Start());
   const Made made(app);
   EXPECT_TRUE(IsWindowVisible(made.window));
@@ -97,23 +124,36 @@ TEST(NetglanceApp, RunsTicksUntilClosedAndShutdownLeavesNothingBehind) {
   EXPECT_EQ(GetObjectType(made.brush), static_cast<DWORD>(OBJ_BRUSH));
   EXPECT_EQ(GetObjectType(made.background), static_cast<DWORD>(OBJ_BITMAP));
 
-  // Two ticks of the real 1000 ms timer, then the user closes the window.
-  g_closeTarget = made.window;
-  g_timerMessages = 0;
-  HHOOK hook = SetWindowsHookExW(WH_GETMESSAGE, &CountTimerMessages, nullptr, GetCurrentThreadId());
+  // Two ticks of the real timer, however long the machine takes for them, then the user closes
+  // the window.
+  HHOOK hook = SetWindowsHookExW(WH_GETMESSAGE, &WatchTimerMessages, nullptr, GetCurrentThreadId());
   ASSERT_NE(hook, nullptr);
-  SetTimer(nullptr, 0, 2600, &CloseLater);
+  g_deadlineTarget = made.window;
+  const UINT_PTR deadline = SetTimer(nullptr, 0, 30000, &DeadlinePassed);
   app.Run();
+  KillTimer(nullptr, deadline);
   UnhookWindowsHookEx(hook);
-  EXPECT_EQ(g_timerMessages, 2) << "ticks in 2.6 s of a timer of 1000 ms";
+  ASSERT_FALSE(g_timers.deadlinePassed) << "the timer ticked " << g_timers.taken.size() << " times in 30 s";
+  ASSERT_EQ(g_timers.taken.size(), 2u);
+  // A timer of 1000 ms: its n-th message comes no sooner than n seconds after it started
+  // (give or take the system clock's step).
+  EXPECT_GE(g_timers.taken[0], 1000u - 20) << "the first tick";
+  EXPECT_GE(g_timers.taken[1], 2000u - 20) << "the second tick";
   EXPECT_TRUE(IsWindow(made.window)) << "closing is shutdown's business";
 
-  // The second tick compares two samples and draws the first graph (Wine reports a connection).
+  // One tick per timer message: the first takes a sample, the second compares it with the next
+  // and draws the first bar (Wine reports a connection).
+  EXPECT_EQ(app.graph().history().size(), 1u);
   HBITMAP graphImage = static_cast<HBITMAP>(app.graph().currentImage());
   ASSERT_NE(graphImage, nullptr) << "the ticks ran and drew a graph";
   EXPECT_EQ(GraphViewBitmap(made.view), graphImage) << "the view shows the graph";
+  // The connection checks loaded WinINet from the system directory, and it stays until shutdown.
+  std::wstring systemWinInet = SystemFilePath(L"wininet.dll");
+  CharLowerW(systemWinInet.data());
+  EXPECT_EQ(LoadedPath(L"wininet.dll"), systemWinInet);
   app.Shutdown();
   ExpectAllReleased(made, graphImage);
+  EXPECT_EQ(GetModuleHandleW(L"wininet.dll"), nullptr) << "WinINet freed at shutdown";
 }
 
 // What was still there when the program's window was being destroyed.
@@ -149,7 +189,7 @@ TEST(NetglanceApp, WithOrWithoutShutdownEverythingGoesOnceAndInOrder) {
     HHOOK hook = SetWindowsHookExW(WH_CALLWNDPROC, &WatchDestroy, nullptr, GetCurrentThreadId());
     ASSERT_NE(hook, nullptr);
     {
-      NetglanceApp app(GetModuleHandleA(nullptr), GetProcessHeap(), tray);
+      NetglanceApp app(GetModuleHandleA(nullptr), GetProcessHeap(), tray, &testing::OneSecondPerReading);
       ASSERT_TRUE(app.Start());
       KillTimer(app.window(), kMainTimerId);
       for (int i = 0; i < 2; ++i) PostMessageW(app.window(), WM_TIMER, kMainTimerId, 0);
@@ -176,23 +216,13 @@ TEST(NetglanceApp, WithOrWithoutShutdownEverythingGoesOnceAndInOrder) {
   }
 }
 
-std::string Requests(const std::vector<testing::SentRequest>& sent) {
-  std::string out;
-  for (const testing::SentRequest& s : sent) {
-    if (!out.empty()) out += ' ';
-    out += s.message == NIM_ADD ? "add" : s.message == NIM_MODIFY ? "change" : "remove";
-    out += s.accepted ? '+' : '-';
-  }
-  return out;
-}
-
 TEST(NetglanceApp, TheTrayIconSurvivesBroadcastsFollowsTheTicksAndLeavesWhileTheWindowExists) {
   testing::FakeTrayShell tray;
-  NetglanceApp app(GetModuleHandleA(nullptr), GetProcessHeap(), tray);
+  NetglanceApp app(GetModuleHandleA(nullptr), GetProcessHeap(), tray, &testing::OneSecondPerReading);
   ASSERT_TRUE(app.Start());
   HWND window = app.window();
   KillTimer(window, kMainTimerId);
-  EXPECT_EQ(Requests(tray.sent), "add+");
+  EXPECT_EQ(testing::Requests(tray.sent), "add+");
   EXPECT_EQ(tray.ShownPosition(window), 64u);
 
   // Two broadcasts from some other program, while the shell still holds our icon, then ticks.
@@ -202,9 +232,17 @@ TEST(NetglanceApp, TheTrayIconSurvivesBroadcastsFollowsTheTicksAndLeavesWhileThe
   for (int i = 0; i < 3; ++i) PostMessageW(window, WM_TIMER, kMainTimerId, 0);
   PostMessageW(window, WM_CLOSE, 0, 0);
   app.Run();
-  EXPECT_TRUE(tray.running);
-  const std::string afterRun = Requests(tray.sent);
-  EXPECT_EQ(afterRun.rfind("add+ add- change+ add- change+ change+", 0), 0u) << afterRun;
+  // Every request the shell got named the program's icon on its window, while the window
+  // existed.
+  for (const testing::SentRequest& s : tray.sent) {
+    NOTIFYICONDATAA seen{};
+    std::memcpy(&seen, s.bytes.data(), std::min(sizeof seen, s.bytes.size()));
+    EXPECT_EQ(seen.hWnd, window);
+    EXPECT_EQ(seen.uID, kTrayIconId);
+    EXPECT_TRUE(s.windowExisted);
+  }
+  const std::string afterRun = testing::Requests(tray.sent);
+  EXPECT_EQ(afterRun.rfind("add+ change+ change+", 0), 0u) << afterRun;
   EXPECT_EQ(tray.maxHeld, 1u);
   EXPECT_NE(tray.ShownPosition(window), 64u) << "the ticks changed the icon";
 
@@ -218,20 +256,24 @@ TEST(NetglanceApp, TheTrayIconSurvivesBroadcastsFollowsTheTicksAndLeavesWhileThe
   EXPECT_TRUE(tray.held.empty()) << "no icon orphaned in the notification area";
 }
 
-TEST(NetglanceApp, AShellThatStartsAfterTheProgramGetsTheIconAtItsBroadcast) {
+TEST(NetglanceApp, AShellThatStartsAfterTheProgramGetsTheIconAtTheTickAfterItsBroadcast) {
   testing::FakeTrayShell tray;
   tray.running = false;
   NetglanceApp app(GetModuleHandleA(nullptr), GetProcessHeap(), tray);
   ASSERT_TRUE(app.Start());
   HWND window = app.window();
   KillTimer(window, kMainTimerId);
-  EXPECT_EQ(Requests(tray.sent), "add-");
+  EXPECT_EQ(testing::Requests(tray.sent), "add-");
   tray.running = true;
   SendMessageW(window, RegisterWindowMessageW(L"TaskbarCreated"), 0, 0);
-  EXPECT_EQ(Requests(tray.sent), "add- add+");
+  EXPECT_EQ(testing::Requests(tray.sent), "add-");
+  PostMessageW(window, WM_TIMER, kMainTimerId, 0);
+  PostMessageW(window, WM_CLOSE, 0, 0);
+  app.Run();
+  EXPECT_EQ(testing::Requests(tray.sent), "add- change- add+");
   EXPECT_EQ(tray.ShownPosition(window), 64u) << "the start-up icon";
   app.Shutdown();
-  EXPECT_EQ(Requests(tray.sent), "add- add+ remove+");
+  EXPECT_EQ(testing::Requests(tray.sent), "add- change- add+ remove+");
   EXPECT_TRUE(tray.held.empty());
 }
 
@@ -252,8 +294,10 @@ TEST(NetglanceApp, TheCloseButtonEndsTheLoopEvenWithoutAPrivateHeap) {
   PostMessageW(app.window(), WM_SYSCOMMAND, SC_CLOSE, 0);
   app.Run();
   KillTimer(nullptr, guard);
-  EXPECT_TRUE(IsWindow(app.window()));
+  const HWND window = app.window();
+  EXPECT_TRUE(IsWindow(window));
   app.Shutdown();
+  EXPECT_FALSE(IsWindow(window));
   EXPECT_EQ(app.window(), nullptr);
 }
 

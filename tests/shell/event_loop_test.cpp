@@ -107,6 +107,7 @@ constexpr UINT kModalLoop = WM_APP + 4;      // a loop of its own, as the system
 
 int g_dispatchDepth = 0;
 WNDPROC g_programProc = nullptr;
+int g_modalTimers = 0;  // timer messages the last modal loop dispatched
 
 // In front of the program's procedures: counts how deep the thread is in a dispatch to the
 // window, and turns the two test messages into notifications that arrive during one dispatch.
@@ -119,12 +120,17 @@ LRESULT CALLBACK DepthProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
   } else if (message == kManyTimers) {
     for (int i = 0; i < 5; ++i) CallWindowProcW(g_programProc, hwnd, WM_TIMER, kMainTimerId, 0);
   } else if (message == kModalLoop) {
-    // The real timer keeps firing while this dispatch lasts; its messages are dispatched here.
+    // The real timer keeps firing while this dispatch lasts; its messages are dispatched here,
+    // until three of them have been (or, should the timer never come, a long while has passed).
     SetTimer(hwnd, kMainTimerId, 10, nullptr);
-    const DWORD until = GetTickCount() + 150;
-    while (GetTickCount() < until) {
+    g_modalTimers = 0;
+    const DWORD start = GetTickCount();
+    while (g_modalTimers < 3 && GetTickCount() - start < 20000) {
       MSG inner;
-      while (PeekMessageW(&inner, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&inner);
+      while (PeekMessageW(&inner, nullptr, 0, 0, PM_REMOVE)) {
+        if (inner.message == WM_TIMER && inner.hwnd == hwnd) ++g_modalTimers;
+        DispatchMessageW(&inner);
+      }
       MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
     }
     KillTimer(hwnd, kMainTimerId);
@@ -152,13 +158,7 @@ class EventLoopTest : public testing::StartedProgramTest {
 
   void SetUp() override {
     StartedProgramTest::SetUp();
-    // Start from an empty thread queue and an empty event queue.
-    MSG message;
-    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&message);
-    GuiEvent event{};
-    while (events().TakeWindowEvent(event)) {
-    }
-    events().ClearPending();
+    DrainQueues();
   }
 
   // Runs the real loop with a wait and a tick that write to the log: "w<event>" and "t".
@@ -210,6 +210,7 @@ TEST_F(EventLoopTest, ALongModalLoopInsideADispatchIsFollowedByOneTick) {
   // Dispatched by the inner loop, so queued while the timer still fires: the tick comes first.
   PostMessageW(window_, WM_CLOSE, 0, 0);
   EXPECT_EQ(RunLogged(), "wTtwC");
+  EXPECT_EQ(g_modalTimers, 3) << "timer messages dispatched inside the one dispatch";
 }
 
 TEST_F(EventLoopTest, TheRealTimerTicksFromTheLoop) {
@@ -266,6 +267,32 @@ TEST_F(EventLoopTest, TrayMouseMessagesReplaceOrEmptyThePendingSlot) {
     EXPECT_EQ(wait.Next(), GuiEvent::Message) << "mouse message " << c.mouse;
     EXPECT_EQ(events().queuedCount(), 0u);
   }
+}
+
+TEST_F(EventLoopTest, ASlowTickRestartsTheTimerSoTheNextComesAWholePeriodAfterIt) {
+  // A first tick of 450 ms under a timer of 300 ms: the timer falls due during it. Left alone,
+  // the next tick would come at once, and its sample less than a period after this one's.
+  constexpr UINT kPeriod = 300;
+  constexpr DWORD kSlowTick = 450;
+  SetTimer(window_, kMainTimerId, kPeriod, nullptr);
+  EventWait wait(events(), window_, nullptr);
+  std::vector<DWORD> starts, ends;
+  int waits = 0;
+  RunEventLoop([&] { return ++waits > 1000 ? GuiEvent::Close : wait.Next(); },
+               [&] {
+                 RunTimerTick(window_, kMainTimerId, kPeriod, [&] {
+                   starts.push_back(GetTickCount());
+                   if (starts.size() == 1) Sleep(kSlowTick);  // the slow work itself
+                   ends.push_back(GetTickCount());
+                   if (starts.size() == 3) PostMessageW(window_, WM_CLOSE, 0, 0);
+                 });
+               });
+  KillTimer(window_, kMainTimerId);
+  ASSERT_EQ(starts.size(), 3u) << "the timer kept ticking after the restart";
+  ASSERT_GT(ends[0] - starts[0], kPeriod / 2) << "the first tick was not slow";
+  // A whole period after the slow tick ended (less a little for the clock's steps), however late
+  // a busy machine delivers it.
+  EXPECT_GE(starts[1] - ends[0], kPeriod - 20) << "the tick after the slow one came too soon";
 }
 
 }  // namespace

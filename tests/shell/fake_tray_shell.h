@@ -1,8 +1,7 @@
-// A notification area in memory that answers as a real one does: it holds icons by (hWnd, uID),
-// refuses an add for a pair it already holds and a change or remove for one it does not hold,
-// and refuses everything while it is not running (a program started at log-on, before the
-// shell). It records every request byte for byte, with whether its window still existed, and
-// scripts which positions of "netshell.dll" have icons.
+// A notification area in memory that answers as a real one does, refusals and misbehaviours
+// included (support/tray_shell_model.h). It records every request byte for byte, with its answer,
+// whether the shell carried it out and whether its window still existed, and scripts which
+// positions of "netshell.dll" have icons.
 #pragma once
 
 #include <windows.h>
@@ -12,14 +11,14 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "shell/tray_indicator.h"
+#include "support/tray_shell_model.h"
 
 namespace netglance::testing {
 
@@ -27,43 +26,26 @@ struct SentRequest {
   DWORD message;
   std::vector<uint8_t> bytes;  // the whole structure as the shell would see it
   bool accepted;
+  bool carriedOut;
   bool windowExisted;          // IsWindow(hWnd) at the moment of the request
 };
 
-class FakeTrayShell final : public TrayShell {
+class FakeTrayShell : public TrayShell, public TrayShellModel {
  public:
-  using Key = std::pair<HWND, UINT>;
-
   BOOL NotifyIcon(DWORD message, const NOTIFYICONDATAA& data) override {
-    const Key key{data.hWnd, data.uID};
-    const bool holds = held.count(key) != 0;
-    bool accepted = false;
-    if (running) {
-      switch (message) {
-        case NIM_ADD:
-          accepted = !holds;
-          if (accepted) held.insert(key);
-          break;
-        case NIM_MODIFY:
-          accepted = holds;
-          break;
-        case NIM_DELETE:
-          accepted = holds;
-          held.erase(key);
-          break;
-      }
-    }
-    if (accepted && message != NIM_DELETE) iconOn[key] = data.hIcon;
-    maxHeld = std::max(maxHeld, held.size());
-    const auto* raw = reinterpret_cast<const uint8_t*>(&data);
-    sent.push_back({message, std::vector<uint8_t>(raw, raw + sizeof data), accepted,
-                    IsWindow(data.hWnd) != FALSE});
-    log.push_back("notify " + std::to_string(message));
     // The shell must never be shown an icon that is already gone.
     if (data.hIcon != nullptr && live.count(data.hIcon) == 0) {
       ADD_FAILURE() << "request with an icon that is not live";
     }
-    return accepted ? TRUE : FALSE;
+    const bool windowExisted = IsWindow(data.hWnd) != FALSE;
+    const Answer answer = Request(message, data.hWnd, data.uID, data.uFlags, data.hIcon);
+    const auto* raw = reinterpret_cast<const uint8_t*>(&data);
+    sent.push_back({message, std::vector<uint8_t>(raw, raw + sizeof data), answer.accepted,
+                    answer.carriedOut, windowExisted});
+    log.push_back("notify " + std::to_string(message));
+    // What may happen before the caller hears the answer: a sent message, a restart.
+    if (beforeReply) beforeReply();
+    return answer.accepted ? TRUE : FALSE;
   }
   HICON ExtractNetshellIcon(UINT position) override {
     ++attempts[position];
@@ -81,9 +63,6 @@ class FakeTrayShell final : public TrayShell {
     ++destroyed;
   }
 
-  // The shell restarts: its new notification area holds nothing.
-  void Restart() { held.clear(); }
-
   int Count(DWORD message) const {
     return static_cast<int>(std::count_if(sent.begin(), sent.end(),
                                           [&](const SentRequest& s) { return s.message == message; }));
@@ -97,17 +76,14 @@ class FakeTrayShell final : public TrayShell {
   }
   // The position whose icon the shell shows for (window, uID 1); 0 when it holds none.
   UINT ShownPosition(HWND window) const {
-    const Key key{window, kTrayIconId};
-    if (held.count(key) == 0) return 0;
-    const auto at = iconAt.find(iconOn.at(key));
+    const HeldIcon* icon = Find(window, kTrayIconId);
+    if (icon == nullptr) return 0;
+    const auto at = iconAt.find(icon->icon);
     return at == iconAt.end() ? 0 : at->second;
   }
 
-  bool running = true;
   std::set<UINT> positions = {59, 60, 61, 62, 64};  // where "netshell.dll" has icons
-  std::set<Key> held;
-  std::map<Key, HICON> iconOn;
-  size_t maxHeld = 0;
+  std::function<void()> beforeReply;
   std::vector<SentRequest> sent;
   std::vector<std::string> log;
   std::map<UINT, int> attempts;
@@ -117,5 +93,16 @@ class FakeTrayShell final : public TrayShell {
   int destroyed = 0;
   int next = 0;
 };
+
+// The requests from `from` on, as "add+" (accepted) or "change-" (refused), joined by spaces.
+inline std::string Requests(const std::vector<SentRequest>& sent, size_t from = 0) {
+  std::string out;
+  for (size_t i = from; i < sent.size(); ++i) {
+    if (!out.empty()) out += ' ';
+    out += sent[i].message == NIM_ADD ? "add" : sent[i].message == NIM_MODIFY ? "change" : "remove";
+    out += sent[i].accepted ? '+' : '-';
+  }
+  return out;
+}
 
 }  // namespace netglance::testing

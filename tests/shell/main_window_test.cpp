@@ -7,7 +7,9 @@
 #include <cstdlib>
 #include <string>
 
+#include "support/background_marks.h"
 #include "support/dib_pixels.h"
+#include "support/status_line_look.h"
 #include "started_program.h"
 #include "shell/event_loop.h"
 #include "shell/graph_view.h"
@@ -19,11 +21,37 @@ namespace netglance {
 namespace {
 
 using testing::CaptureClient;
+using testing::JudgeStatusLine;
 using testing::MakeDib24;
 using testing::Pixels;
 
 constexpr Rgb kLabelGround{1, 90, 254};
 constexpr Rgb kWhite{255, 255, 255};
+
+// What the background picture shows at client point (x, y): it is tiled from the top-left
+// corner, so the two rows below its 83 repeat its top rows.
+Rgb BackgroundAt(int x, int y) { return background::IsMark(x, y % background::kHeight) ? kWhite : kLabelGround; }
+
+// The part of `p` at (left, top) of the given size.
+Pixels Crop(const Pixels& p, int left, int top, int width, int height) {
+  Pixels out;
+  if (!p.ok() || left + width > p.width || top + height > p.height) return out;
+  out.width = width;
+  out.height = height;
+  for (int y = top; y < top + height; ++y) {
+    for (int x = left; x < left + width; ++x) out.rgb.push_back(p.at(x, y));
+  }
+  return out;
+}
+
+// Client pixels in [left, right) x [top, bottom) that are not the background picture's.
+int CountNotBackground(const Pixels& shot, int left, int top, int right, int bottom) {
+  int wrong = 0;
+  for (int y = top; y < bottom; ++y) {
+    for (int x = left; x < right; ++x) wrong += shot.at(x, y) != BackgroundAt(x, y);
+  }
+  return wrong;
+}
 
 std::string WindowText1251(HWND window) {
   wchar_t text[256] = {};
@@ -60,15 +88,40 @@ class MainWindowTest : public testing::StartedProgramTest {
     view_ = view();
     SetForegroundWindow(window_);
     UpdateWindow(window_);
+    // Before any test changes it, and before SetUp puts it back as it should be.
+    startUp_ = new StartUp{CaptureClient(window_), {}, GraphViewBitmap(view_)};
+    GetWindowTextW(label_, startUp_->labelText, 64);
   }
   static void TearDownTestSuite() {
+    delete startUp_;
+    startUp_ = nullptr;
     StartedProgramTest::TearDownTestSuite();
     SystemParametersInfoW(SPI_SETWORKAREA, 0, &savedWorkArea_, 0);
+  }
+
+  // Every test starts from the window as start-up leaves it, whatever ran before: no graph
+  // image, the first status text, the window active with the focus, nothing queued, and all of
+  // it painted anew (the view repaints without erasing, so a picture shown earlier would stay).
+  void SetUp() override {
+    StartedProgramTest::SetUp();
+    ShowGraphImage(view_, nullptr);
+    SetStatusText(kFirstStatusText);
+    SetForegroundWindow(window_);
+    SetFocus(window_);
+    RedrawWindow(window_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    DrainQueues();
   }
 
   // The status line's text, set as the tick sets it.
   static void SetStatusText(const char* text) { app().env().SetStatusText(text); }
 
+  // What start-up left, as the first look found it.
+  struct StartUp {
+    Pixels window;
+    wchar_t labelText[64];
+    HBITMAP graph;
+  };
+  static inline StartUp* startUp_ = nullptr;
   static inline RECT savedWorkArea_{};
   static inline HWND window_ = nullptr;
   static inline HWND label_ = nullptr;
@@ -85,18 +138,25 @@ TEST_F(MainWindowTest, ClientIs275By85CentredWithTheOuterSizeOfANormalTitleBar) 
   EXPECT_EQ(client.right, 275);
   EXPECT_EQ(client.bottom, 85);
 
-  RECT expected{0, 0, 275, 85};
-  AdjustWindowRectEx(&expected, WS_CAPTION | WS_SYSMENU, FALSE, 0);
-  const int width = expected.right - expected.left;
-  const int height = expected.bottom - expected.top;
+  // A fixed frame on every side and a normal caption on top; a tool window's small caption
+  // (SM_CYSMCAPTION) would make it shorter.
+  const int width = 275 + 2 * GetSystemMetrics(SM_CXFIXEDFRAME);
+  const int height = 85 + GetSystemMetrics(SM_CYCAPTION) + 2 * GetSystemMetrics(SM_CYFIXEDFRAME);
+  ASSERT_NE(GetSystemMetrics(SM_CYCAPTION), GetSystemMetrics(SM_CYSMCAPTION)) << "the two sizes differ here";
   RECT outer{};
   GetWindowRect(window_, &outer);
   EXPECT_EQ(outer.right - outer.left, width) << "the tool-window style must not resize it";
   EXPECT_EQ(outer.bottom - outer.top, height);
   EXPECT_EQ(outer.left, (GetSystemMetrics(SM_CXSCREEN) - width) / 2);
   EXPECT_EQ(outer.top, (GetSystemMetrics(SM_CYSCREEN) - height) / 2);
+  POINT clientOrigin{0, 0};
+  ClientToScreen(window_, &clientOrigin);
+  EXPECT_EQ(clientOrigin.x, outer.left + GetSystemMetrics(SM_CXFIXEDFRAME));
+  EXPECT_EQ(clientOrigin.y, outer.top + GetSystemMetrics(SM_CYFIXEDFRAME) + GetSystemMetrics(SM_CYCAPTION));
 
   const WindowPlacement place = ComputeMainWindowPlacement();
+  EXPECT_EQ(place.x, outer.left);
+  EXPECT_EQ(place.y, outer.top);
   EXPECT_EQ(place.width, width);
   EXPECT_EQ(place.height, height);
 }
@@ -157,44 +217,45 @@ TEST_F(MainWindowTest, ControlsHaveTheirClassesIdsRectanglesAndStyles) {
     EXPECT_EQ(r.bottom, e.rect.bottom) << e.id;
     EXPECT_EQ(static_cast<DWORD>(GetWindowLongW(e.control, GWL_STYLE)), e.style) << e.id;
     EXPECT_EQ(GetWindowLongW(e.control, GWL_EXSTYLE), 0) << e.id;
-    EXPECT_EQ(reinterpret_cast<HFONT>(SendMessageW(e.control, WM_GETFONT, 0, 0)), GetStockObject(DEFAULT_GUI_FONT));
+    // The default GUI font as the system describes it: 8-point "MS Shell Dlg" at 96 dpi, not
+    // the bold 16-pixel "System" that a control has when it is given no font.
+    LOGFONTW font{};
+    ASSERT_EQ(GetObjectW(reinterpret_cast<HFONT>(SendMessageW(e.control, WM_GETFONT, 0, 0)), sizeof font, &font),
+              static_cast<int>(sizeof font))
+        << e.id;
+    EXPECT_EQ(std::wstring(font.lfFaceName), L"MS Shell Dlg") << e.id;
+    EXPECT_EQ(font.lfHeight, -11) << e.id;
+    EXPECT_EQ(font.lfWeight, FW_NORMAL) << e.id;
   }
-  EXPECT_EQ(GraphViewBitmap(view_), nullptr);
+  EXPECT_EQ(startUp_->graph, nullptr) << "no graph image before the first tick";
   EXPECT_EQ(GetWindowTextLengthW(view_), 0);
 }
 
 TEST_F(MainWindowTest, TheGraphAreaShowsTheBackgroundUntilTheFirstImage) {
-  ASSERT_EQ(GraphViewBitmap(view_), nullptr) << "must run before any image is shown";
+  // No control paints over the background picture there: the view's whole rectangle and the
+  // scale beside it show the picture, as start-up left them and whenever they are repainted
+  // without an image.
+  ASSERT_TRUE(startUp_->window.ok());
+  EXPECT_EQ(CountNotBackground(startUp_->window, 0, 27, 275, 85), 0) << "at start-up";
+  EXPECT_EQ(startUp_->window.at(100, 50), kLabelGround);
   const Pixels shot = CaptureClient(window_);
   ASSERT_TRUE(shot.ok());
-  // The background picture is blue inside the graph area; no control paints over it.
-  EXPECT_EQ(shot.at(100, 50), kLabelGround);
-  EXPECT_EQ(shot.at(260, 30), kLabelGround);
+  EXPECT_EQ(CountNotBackground(shot, 0, 27, 275, 85), 0) << "repainted";
 }
 
 TEST_F(MainWindowTest, TheLabelShowsItsFirstTextWhiteOnBlue) {
-  // "0 Кбит/сек"
-  EXPECT_EQ(WindowText1251(label_), std::string("\x30\x20\xCA\xE1\xE8\xF2\x2F\xF1\xE5\xEA"));
-  wchar_t seen[32] = {};
-  GetWindowTextW(label_, seen, 32);
-  EXPECT_EQ(std::wstring(seen), std::wstring(L"0 \x041A\x0431\x0438\x0442/\x0441\x0435\x043A"));
-  const Pixels shot = CaptureClient(window_);
-  ASSERT_TRUE(shot.ok());
-  int white = 0, ground = 0, other = 0;
-  for (int y = 7; y < 22; ++y) {
-    for (int x = 0; x < 275; ++x) {
-      const Rgb c = shot.at(x, y);
-      if (c == kWhite) ++white;
-      else if (c == kLabelGround) ++ground;
-      else ++other;
-    }
-  }
-  EXPECT_GT(white, 20) << "white text pixels";
-  EXPECT_GT(ground, 275 * 15 * 8 / 10) << "the ground is (1, 90, 254)";
-  // Text pixels are the only ones of another colour (anti-aliased edges).
-  EXPECT_LT(other, 275 * 15 / 5);
-  EXPECT_EQ(shot.at(2, 8), kLabelGround);
-  EXPECT_EQ(shot.at(272, 20), kLabelGround);
+  // "0 Кбит/сек", as the system holds it and as it reads on the screen at (0, 7).
+  const char first[] = "\x30\x20\xCA\xE1\xE8\xF2\x2F\xF1\xE5\xEA";
+  EXPECT_EQ(std::wstring(startUp_->labelText), std::wstring(L"0 \x041A\x0431\x0438\x0442/\x0441\x0435\x043A"));
+  const auto look = JudgeStatusLine(Crop(startUp_->window, 0, 7, 275, 15), first);
+  EXPECT_TRUE(look.readable) << "at start-up: " << look.verdict;
+  // Read through the label's own DC after a repaint: the same.
+  EXPECT_EQ(WindowText1251(label_), std::string(first));
+  const auto again = JudgeStatusLine(CaptureClient(label_), first);
+  EXPECT_TRUE(again.readable) << "repainted: " << again.verdict;
+  // And as another program reads it, from the screen.
+  const auto onScreen = JudgeStatusLine(CaptureClient(label_, testing::CaptureSource::Screen), first);
+  EXPECT_TRUE(onScreen.readable) << "from the screen: " << onScreen.verdict;
 }
 
 TEST_F(MainWindowTest, SetStatusTextShowsTheCyrillicBytesExactly) {
@@ -205,7 +266,9 @@ TEST_F(MainWindowTest, SetStatusTextShowsTheCyrillicBytesExactly) {
   wchar_t wide[64] = {};
   GetWindowTextW(label_, wide, 64);
   EXPECT_EQ(wide[5], L'\x041A') << "Cyrillic Ka, not a Latin-1 character";
-  SetStatusText(kFirstStatusText);
+  UpdateWindow(label_);
+  const auto look = JudgeStatusLine(CaptureClient(label_), text);
+  EXPECT_TRUE(look.readable) << "the Cyrillic letters on the screen: " << look.verdict;
 }
 
 TEST_F(MainWindowTest, ATextWiderThanTheLabelShowsItsFirstLineCentred) {
@@ -226,8 +289,12 @@ TEST_F(MainWindowTest, ATextWiderThanTheLabelShowsItsFirstLineCentred) {
   ASSERT_GE(right, 0) << "the first line shows";
   EXPECT_GT(right - left, 150) << "a whole line of words";
   EXPECT_LE(std::abs(left - (274 - right)), 4) << "centred: " << left << ".." << right;
-  EXPECT_EQ(shot.at(137, 23), CaptureClient(window_).at(137, 23)) << "nothing below the label";
-  SetStatusText(kFirstStatusText);
+  const auto look = JudgeStatusLine(CaptureClient(label_), text);
+  EXPECT_TRUE(look.readable) << look.verdict;
+  // The lines that do not fit are cut at the label's edge: between it and the view the
+  // background picture shows, as above it.
+  EXPECT_EQ(CountNotBackground(shot, 0, 22, 275, 27), 0) << "nothing below the label";
+  EXPECT_EQ(CountNotBackground(shot, 0, 0, 275, 7), 0) << "nothing above the label";
 }
 
 TEST_F(MainWindowTest, TheLabelsColoursStillComeThroughTheBackgroundPainter) {
@@ -337,17 +404,15 @@ TEST_F(MainWindowTest, TabAndShiftTabChangeNothingWithoutTabStops) {
 
 TEST_F(MainWindowTest, TabMovesTheFocusToAChildThatIsATabStop) {
   // Shows that the keys do reach the accelerators: with a tab stop present, Tab moves to it.
-  HWND stop = CreateWindowExW(0, L"BUTTON", L"x", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 0, 60, 10, 10,
-                              window_, nullptr, GetModuleHandleA(nullptr), nullptr);
-  ASSERT_NE(stop, nullptr);
+  ScopedWindow stop(CreateWindowExW(0, L"BUTTON", L"x", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 0, 60, 10, 10,
+                                    window_, nullptr, GetModuleHandleA(nullptr), nullptr));
+  ASSERT_TRUE(stop);
   SetForegroundWindow(window_);
   SetFocus(window_);
   ASSERT_EQ(GetActiveWindow(), window_);
   PostMessageA(window_, WM_KEYDOWN, VK_TAB, 0);
   PumpThroughWait(window_, app().accelerators(), events());
-  EXPECT_EQ(GetFocus(), stop);
-  DestroyWindow(stop);
-  SetFocus(window_);
+  EXPECT_EQ(GetFocus(), stop.get());
 }
 
 TEST_F(MainWindowTest, ClicksOnTheGraphViewChangeNothing) {
@@ -372,6 +437,39 @@ TEST_F(MainWindowTest, ClicksOnTheGraphViewChangeNothing) {
   const Pixels after = CaptureClient(window_);
   for (int y = 0; y < 85; y += 3) {
     for (int x = 0; x < 275; x += 3) ASSERT_EQ(after.at(x, y), before.at(x, y)) << x << "," << y;
+  }
+}
+
+// Another program may send any system command; the window keeps its size and place.
+TEST_F(MainWindowTest, SystemCommandsKeepTheClientAreaAndThePlace) {
+  RECT placed{};
+  GetWindowRect(window_, &placed);
+  const struct {
+    const char* name;
+    WPARAM command;
+  } steps[] = {
+      {"minimise", SC_MINIMIZE},
+      {"restore", SC_RESTORE},
+      {"maximise", SC_MAXIMIZE},
+      {"restore", SC_RESTORE},
+      {"minimise, low bits set", SC_MINIMIZE | 2},
+      {"maximise as a double click on the caption asks", SC_MAXIMIZE | HTCAPTION},
+      {"restore", SC_RESTORE},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.name);
+    PostMessageW(window_, WM_SYSCOMMAND, step.command, 0);
+    PumpThroughWait(window_, app().accelerators(), events());
+    EXPECT_FALSE(IsIconic(window_));
+    EXPECT_FALSE(IsZoomed(window_));
+    EXPECT_TRUE(IsWindowVisible(window_));
+    RECT client{}, outer{};
+    GetClientRect(window_, &client);
+    GetWindowRect(window_, &outer);
+    EXPECT_EQ(client.right, 275);
+    EXPECT_EQ(client.bottom, 85);
+    EXPECT_TRUE(EqualRect(&outer, &placed))
+        << outer.left << "," << outer.top << " " << outer.right - outer.left << "x" << outer.bottom - outer.top;
   }
 }
 

@@ -1,20 +1,18 @@
-// A tray shell for window tests: it has no icons and accepts nothing, so the program runs
-// without a tray icon and no test touches the real notification area.
+// A tray shell for window tests: a notification area that is not running and a netshell.dll
+// without icons, so the program runs without a tray icon and no test touches the real
+// notification area. `requests` counts what reached it anyway.
 #pragma once
 
-#include "shell/tray_indicator.h"
+#include "fake_tray_shell.h"
 
 namespace netglance::testing {
 
-class RefusingTrayShell final : public TrayShell {
+class RefusingTrayShell final : public FakeTrayShell {
  public:
-  BOOL NotifyIcon(DWORD, const NOTIFYICONDATAA&) override {
-    ++requests;
-    return FALSE;
+  RefusingTrayShell() {
+    running = false;
+    positions.clear();
   }
-  HICON ExtractNetshellIcon(UINT) override { return nullptr; }
-  void DestroyIcon(HICON) override {}
-  int requests = 0;
 };
 
 }  // namespace netglance::testing

@@ -46,6 +46,17 @@ class StartedProgramTest : public ::testing::Test {
   static HWND view() { return GetDlgItem(program_->window, kGraphViewId); }
   static GuiEventQueue& events() { return program_->app.events(); }
 
+  // Empties the thread's message queue (dispatching what is in it) and then the program's event
+  // queue and pending slot, so that a test sees only what it causes itself.
+  static void DrainQueues() {
+    MSG message;
+    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&message);
+    GuiEvent event{};
+    while (events().TakeWindowEvent(event)) {
+    }
+    events().ClearPending();
+  }
+
   static inline StartedProgram* program_ = nullptr;
 };
 

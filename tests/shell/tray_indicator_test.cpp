@@ -1,13 +1,15 @@
-// The tray indicator against a fake shell that answers as a real one does, records every
-// request byte for byte and scripts which positions of netshell.dll have icons.
+// The tray indicator against a fake shell that answers as a real one does (refusing, busy,
+// late, slow or restarted), records every request byte for byte and scripts which positions of
+// netshell.dll have icons.
 #include "shell/tray_indicator.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
-#include <functional>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -18,6 +20,8 @@ namespace {
 
 using FakeShell = testing::FakeTrayShell;
 using Sent = testing::SentRequest;
+using testing::RequestNumbers;
+using testing::Requests;
 
 uint32_t Field(const Sent& s, size_t offset) {
   uint32_t v;
@@ -43,101 +47,76 @@ void ExpectRequest(const Sent& s, DWORD message, HWND window, UINT flags, UINT c
 
 const HWND kOwner = reinterpret_cast<HWND>(static_cast<uintptr_t>(0x00C0FFEE));
 
-HICON IconOf(const FakeShell& shell, UINT position) { return shell.IconOf(position); }
-
-std::string Requests(const std::vector<Sent>& sent, size_t from) {
-  std::string out;
-  for (size_t i = from; i < sent.size(); ++i) {
-    if (!out.empty()) out += ' ';
-    out += sent[i].message == NIM_ADD ? "add" : sent[i].message == NIM_MODIFY ? "change" : "remove";
-    out += sent[i].accepted ? '+' : '-';
-  }
-  return out;
+// One tick as the program runs it: the monitor's state, if the tick had one, then the update.
+void Tick(TrayIndicator& tray, ActivityState state) {
+  tray.ShowActivity(state);
+  tray.UpdateTrayIndicator();
 }
 
-class TrayIndicatorTest : public ::testing::Test {
- protected:
+TEST(TrayIndicator, AddSendsTheStartUpIconWithCallbackAndNoTip) {
   FakeShell shell;
-  TrayIndicator tray{shell};
-};
-
-TEST_F(TrayIndicatorTest, AddSendsTheStartUpIconWithCallbackAndNoTip) {
+  TrayIndicator tray(shell);
   ASSERT_TRUE(tray.AddTrayIndicator(kOwner));
-  EXPECT_TRUE(tray.exists());
   ASSERT_EQ(shell.sent.size(), 1u);
   ASSERT_EQ(shell.attempts.size(), 1u);
   EXPECT_EQ(shell.attempts[64], 1);
-  ExpectRequest(shell.sent[0], NIM_ADD, kOwner, NIF_MESSAGE | NIF_ICON, 12501, IconOf(shell, 64));
+  ExpectRequest(shell.sent[0], NIM_ADD, kOwner, NIF_MESSAGE | NIF_ICON, 12501, shell.IconOf(64));
+  EXPECT_FALSE(tray.AddTrayIndicator(kOwner)) << "the add is start-up's, once";
+  EXPECT_EQ(shell.sent.size(), 1u);
 }
 
-struct StateCase {
-  ActivityState state;
-  UINT position;
-};
-
-TEST_F(TrayIndicatorTest, EachStateShowsItsPositionWithAChangeRequest) {
-  const StateCase cases[] = {{ActivityState::Both, 59},
-                             {ActivityState::SendOnly, 60},
-                             {ActivityState::ReceiveOnly, 61},
-                             {ActivityState::Idle, 62}};
+TEST(TrayIndicator, EachStateShowsItsPositionWithOneChangeAndTheSameStateAgainSendsNothing) {
+  FakeShell shell;
+  TrayIndicator tray(shell);
   ASSERT_TRUE(tray.AddTrayIndicator(kOwner));
-  for (const StateCase& c : cases) {
+  const struct {
+    ActivityState state;
+    UINT position;
+  } cases[] = {{ActivityState::Both, 59},
+               {ActivityState::SendOnly, 60},
+               {ActivityState::ReceiveOnly, 61},
+               {ActivityState::Idle, 62}};
+  for (const auto& c : cases) {
     SCOPED_TRACE(c.position);
     shell.sent.clear();
-    ASSERT_TRUE(tray.ShowActivity(c.state));
+    Tick(tray, c.state);
     ASSERT_EQ(shell.sent.size(), 1u);
-    HICON icon = IconOf(shell, c.position);
-    ASSERT_NE(icon, nullptr);
-    ExpectRequest(shell.sent[0], NIM_MODIFY, kOwner, NIF_ICON, 0, icon);
+    ASSERT_NE(shell.IconOf(c.position), nullptr);
+    ExpectRequest(shell.sent[0], NIM_MODIFY, kOwner, NIF_ICON, 0, shell.IconOf(c.position));
+    EXPECT_EQ(shell.ShownPosition(kOwner), c.position);
+    for (int i = 0; i < 3; ++i) Tick(tray, c.state);
+    tray.UpdateTrayIndicator();  // a tick that shows nothing
+    EXPECT_EQ(shell.sent.size(), 1u) << "the shell already shows it";
+    EXPECT_EQ(shell.attempts[c.position], 1);
   }
 }
 
-TEST_F(TrayIndicatorTest, TheSameStateAgainSendsTheSameHandleEveryTime) {
-  ASSERT_TRUE(tray.AddTrayIndicator(kOwner));
-  shell.sent.clear();
-  for (int i = 0; i < 3; ++i) EXPECT_TRUE(tray.ShowActivity(ActivityState::ReceiveOnly));
-  ASSERT_EQ(shell.sent.size(), 3u);
-  for (const Sent& s : shell.sent) {
-    ExpectRequest(s, NIM_MODIFY, kOwner, NIF_ICON, 0, IconOf(shell, 61));
-  }
-  EXPECT_EQ(shell.attempts[61], 1);
-}
-
-// The three ways a run can be without an indicator. In none of them does a tick contact the
-// shell or extract a state icon; only the start-up icon is ever asked for, and it is destroyed
-// at removal if there was one. Without the icon or an owner even a restart broadcast sends
-// nothing; after a refused add it tries again (see TrayIndicatorBroadcast).
-TEST(TrayIndicatorAbsent, NoStartUpIconNoOwnerOrARefusedAddMeanNoIndicatorForTheTicks) {
+// Without the start-up icon or an owner there is no indicator: nothing is sent, not for the
+// ticks, a broadcast or shutdown, and no state icon is extracted. The start-up icon, if there
+// was one, is destroyed at removal.
+TEST(TrayIndicator, WithoutTheStartUpIconOrAnOwnerNothingIsEverSent) {
   const struct {
     const char* name;
     bool startUpIcon;
     HWND owner;
-    bool shellRunning;
-    const char* requests;  // everything ever sent, a broadcast's retry aside
   } cases[] = {
-      {"no start-up icon, though the state icons exist", false, kOwner, true, ""},
-      {"no owner", true, nullptr, true, ""},
-      {"the shell refuses the add (started before it)", true, kOwner, false, "add-"},
+      {"no start-up icon, though the state icons exist", false, kOwner},
+      {"no owner", true, nullptr},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     FakeShell shell;
     TrayIndicator tray(shell);
     if (!c.startUpIcon) shell.positions.erase(64);
-    shell.running = c.shellRunning;
     EXPECT_FALSE(tray.AddTrayIndicator(c.owner));
-    EXPECT_FALSE(tray.exists());
-    shell.running = true;
     for (ActivityState state : {ActivityState::Both, ActivityState::SendOnly, ActivityState::ReceiveOnly,
                                 ActivityState::Idle}) {
-      EXPECT_FALSE(tray.ShowActivity(state));
+      tray.RecheckTrayIndicator();
+      Tick(tray, state);
     }
-    EXPECT_FALSE(tray.AddTrayIndicator(kOwner)) << "the add is start-up's, once";
-    if (c.shellRunning) {
-      for (int i = 0; i < 3; ++i) EXPECT_FALSE(tray.RestoreTrayIndicator());
-    }
+    EXPECT_FALSE(tray.AddTrayIndicator(kOwner));
     tray.RemoveTrayIndicator();
-    EXPECT_EQ(Requests(shell.sent, 0), c.requests);
+    EXPECT_TRUE(shell.sent.empty()) << Requests(shell.sent);
     ASSERT_EQ(shell.attempts.size(), 1u) << "only the start-up position was asked for";
     EXPECT_EQ(shell.attempts[64], 1);
     EXPECT_EQ(shell.destroyed, c.startUpIcon ? 1 : 0);
@@ -145,36 +124,30 @@ TEST(TrayIndicatorAbsent, NoStartUpIconNoOwnerOrARefusedAddMeanNoIndicatorForThe
   }
 }
 
-TEST_F(TrayIndicatorTest, MissingStateIconKeepsTheDisplayAndIsRetriedNextTime) {
+TEST(TrayIndicator, AMissingStateIconKeepsThePictureAndIsLookedForAgain) {
+  FakeShell shell;
+  TrayIndicator tray(shell);
   shell.positions.erase(60);
   ASSERT_TRUE(tray.AddTrayIndicator(kOwner));
-  ASSERT_TRUE(tray.ShowActivity(ActivityState::Idle));
+  Tick(tray, ActivityState::Idle);
   shell.sent.clear();
-  EXPECT_FALSE(tray.ShowActivity(ActivityState::SendOnly));
-  EXPECT_FALSE(tray.ShowActivity(ActivityState::SendOnly));
+  Tick(tray, ActivityState::SendOnly);
+  Tick(tray, ActivityState::SendOnly);
   EXPECT_TRUE(shell.sent.empty()) << "the icon on display must stay";
+  EXPECT_EQ(shell.ShownPosition(kOwner), 62u);
   EXPECT_EQ(shell.attempts[60], 2);
-  EXPECT_TRUE(tray.exists());
 
   // Once the position has an icon, the next call finds it.
   shell.positions.insert(60);
-  ASSERT_TRUE(tray.ShowActivity(ActivityState::SendOnly));
+  Tick(tray, ActivityState::SendOnly);
   ASSERT_EQ(shell.sent.size(), 1u);
-  ExpectRequest(shell.sent[0], NIM_MODIFY, kOwner, NIF_ICON, 0, IconOf(shell, 60));
+  ExpectRequest(shell.sent[0], NIM_MODIFY, kOwner, NIF_ICON, 0, shell.IconOf(60));
   EXPECT_EQ(shell.attempts[60], 3);
 }
 
-TEST_F(TrayIndicatorTest, RefusedChangeIsReportedAndTheNextOneIsStillSent) {
-  ASSERT_TRUE(tray.AddTrayIndicator(kOwner));
-  shell.held.clear();  // the shell lost the icon without a word
-  EXPECT_FALSE(tray.ShowActivity(ActivityState::Both));
-  EXPECT_TRUE(tray.exists());
-  EXPECT_FALSE(tray.ShowActivity(ActivityState::Both));
-  EXPECT_EQ(shell.sent.size(), 3u);
-  EXPECT_EQ(shell.attempts[59], 1) << "a refused change keeps its icon in the slot";
-}
-
-TEST_F(TrayIndicatorTest, NeverMoreThanFiveIconsAndAllGoneAfterRemoveSentFirst) {
+TEST(TrayIndicator, NeverMoreThanFiveIconsAndAllGoneAfterTheRemoveIsSent) {
+  FakeShell shell;
+  TrayIndicator tray(shell);
   shell.positions.erase(61);  // one position missing, retried on every call for it
   ASSERT_TRUE(tray.AddTrayIndicator(kOwner));
   std::mt19937 random(7);
@@ -182,7 +155,8 @@ TEST_F(TrayIndicatorTest, NeverMoreThanFiveIconsAndAllGoneAfterRemoveSentFirst) 
                                   ActivityState::ReceiveOnly, ActivityState::Idle};
   for (int i = 0; i < 5000; ++i) {
     if (i == 2500) shell.positions.insert(61);
-    tray.ShowActivity(states[random() % 4]);
+    if (i % 100 == 0) tray.RecheckTrayIndicator();
+    Tick(tray, states[random() % 4]);
   }
   EXPECT_LE(shell.maxLive, 5u);
   EXPECT_EQ(shell.live.size(), 5u);
@@ -192,162 +166,239 @@ TEST_F(TrayIndicatorTest, NeverMoreThanFiveIconsAndAllGoneAfterRemoveSentFirst) 
   shell.sent.clear();
   shell.log.clear();
   tray.RemoveTrayIndicator();
-  EXPECT_FALSE(tray.exists());
   ASSERT_EQ(shell.sent.size(), 1u);
   ExpectRequest(shell.sent[0], NIM_DELETE, kOwner, 0, 0, nullptr);
   EXPECT_EQ(shell.log.front(), "notify 2") << "the shell lets go before the icons are destroyed";
   EXPECT_TRUE(shell.live.empty());
   EXPECT_EQ(shell.destroyed, 5);
 
-  // Removed is final for the icons too: a second removal has nothing to do.
+  // Removed is final: nothing more is sent or destroyed.
   tray.RemoveTrayIndicator();
+  Tick(tray, ActivityState::Both);
+  tray.RecheckTrayIndicator();
+  tray.UpdateTrayIndicator();
   EXPECT_EQ(shell.sent.size(), 1u);
   EXPECT_EQ(shell.destroyed, 5);
 }
 
-TEST(TrayIndicatorLifetime, DestroyingAShownIndicatorTakesItOutOfTheTray) {
+TEST(TrayIndicator, DestroyingAnIndicatorTakesItOutOfTheTray) {
   FakeShell shell;
   {
     TrayIndicator tray(shell);
     ASSERT_TRUE(tray.AddTrayIndicator(kOwner));
-    ASSERT_TRUE(tray.ShowActivity(ActivityState::Idle));
+    Tick(tray, ActivityState::Idle);
   }
-  ASSERT_EQ(shell.sent.size(), 3u);
-  ExpectRequest(shell.sent[2], NIM_DELETE, kOwner, 0, 0, nullptr);
+  EXPECT_EQ(Requests(shell.sent), "add+ change+ remove+");
   EXPECT_TRUE(shell.live.empty());
 }
 
-TEST_F(TrayIndicatorTest, RestoreAfterARestartAddsAgainWithTheIconAcceptedLast) {
-  ASSERT_TRUE(tray.AddTrayIndicator(kOwner));
-  shell.Restart();
-  shell.sent.clear();
-  ASSERT_TRUE(tray.RestoreTrayIndicator());
-  ASSERT_EQ(shell.sent.size(), 1u);
-  ExpectRequest(shell.sent[0], NIM_ADD, kOwner, NIF_MESSAGE | NIF_ICON, 12501, IconOf(shell, 64));
-
-  ASSERT_TRUE(tray.ShowActivity(ActivityState::SendOnly));
-  shell.Restart();  // gone before the next change: the refused change does not count as shown
-  EXPECT_FALSE(tray.ShowActivity(ActivityState::Both));
-  shell.sent.clear();
-  ASSERT_TRUE(tray.RestoreTrayIndicator());
-  ASSERT_EQ(shell.sent.size(), 1u);
-  ExpectRequest(shell.sent[0], NIM_ADD, kOwner, NIF_MESSAGE | NIF_ICON, 12501, IconOf(shell, 60));
-  EXPECT_TRUE(tray.exists());
-}
-
-// What "TaskbarCreated" broadcasts do from each state the indicator can be in. The requests
-// each broadcast makes are written "add+" (accepted) or "change-" (refused), joined by spaces.
-struct BroadcastCase {
+// ---- the shell's behaviours against the program's events -----------------------------------
+//
+// A row is a script of events, one word each:
+//   start             AddTrayIndicator with the owner
+//   tick              a tick that shows nothing (offline, no sample, incomparable): the update
+//   tick:B|S|R|I      a tick that shows both, send only, receive only or idle, then the update
+//   broadcast[*N]     "TaskbarCreated", N times
+//   stop              RemoveTrayIndicator
+// and of what the shell does from then on:
+//   restart           a new notification area, which holds nothing
+//   down, up          not running, running
+//   not-ready:N       refuses the next N adds
+//   busy:N            refuses the next N changes, even of the icon it holds
+//   late:N            carries out the next N requests but answers FALSE
+//   slow:MS           answers every request MS milliseconds late
+//   restart-in-reply  the next request is answered, and then, before the caller hears the
+//                     answer, the shell restarts and its broadcast is delivered
+// Every row then ends the same way: the shell behaves again, one tick that shows nothing, and
+// shutdown. The invariants are checked on every row: the shell never holds more than one icon
+// of ours; whenever it holds ours after an accepted request, the icon is the picture of the last
+// state; after the closing tick it shows that picture (when the row says it holds the icon); and
+// shutdown sends exactly one remove when an add was ever sent, none otherwise.
+struct ShellRow {
   const char* name;
-  bool runningAtStart;                                      // the shell when the add is sent
-  std::function<void(FakeShell&, TrayIndicator&)> before;  // after the start-up add
-  std::function<void(FakeShell&, int)> between;             // before broadcast number n
-  int broadcasts;
-  const char* requests;
-  bool exists;
-  UINT shows;  // the position the shell shows afterwards, 0 for nothing
+  const char* script;
+  const char* requests;  // everything the script sent, as "add+ change- ..."
+  UINT shows;            // the position shown after the closing tick; 0 for none
 };
 
-void ShowReceiving(FakeShell&, TrayIndicator& tray) {
-  ASSERT_TRUE(tray.ShowActivity(ActivityState::ReceiveOnly));
+UINT PositionOf(char state) {
+  switch (state) {
+    case 'B': return 59;
+    case 'S': return 60;
+    case 'R': return 61;
+    case 'I': return 62;
+  }
+  ADD_FAILURE() << "no state " << state;
+  return 0;
 }
 
-TEST(TrayIndicatorBroadcast, EachStateAnswersTheBroadcastAsTheShellNeeds) {
-  auto none = [](FakeShell&, int) {};
-  auto restart = [](FakeShell& shell, int) { shell.Restart(); };
-  const BroadcastCase cases[] = {
-      {"spurious: the shell still holds the icon", true, ShowReceiving, none, 1, "add- change+", true, 61},
-      {"a real restart", true, ShowReceiving, restart, 1, "add+", true, 61},
-      {"a burst of two after a restart", true, ShowReceiving,
-       [](FakeShell& shell, int n) {
-         if (n == 0) shell.Restart();
-       },
-       2, "add+ add- change+", true, 61},
-      {"a restart whose shell is not running yet", true, ShowReceiving,
-       [](FakeShell& shell, int) {
-         shell.Restart();
-         shell.running = false;
-       },
-       1, "add- change-", false, 0},
-      {"refused at start-up, then the shell comes", false,
-       [](FakeShell& shell, TrayIndicator&) { shell.running = true; }, none, 1, "add+", true, 64},
-      {"refused at start-up, the shell still not running", false,
-       [](FakeShell&, TrayIndicator&) {}, none, 2, "add- add-", false, 0},
-      {"after removal", true, [](FakeShell&, TrayIndicator& tray) { tray.RemoveTrayIndicator(); },
-       none, 1, "", false, 0},
+ActivityState StateOf(char state) {
+  switch (state) {
+    case 'B': return ActivityState::Both;
+    case 'S': return ActivityState::SendOnly;
+    case 'R': return ActivityState::ReceiveOnly;
+    default: return ActivityState::Idle;
+  }
+}
+
+int Argument(const std::string& word) { return std::atoi(word.c_str() + word.find(':') + 1); }
+
+class ShellScript {
+ public:
+  ShellScript(FakeShell& shell, TrayIndicator& tray) : shell_(shell), tray_(tray) {}
+
+  void Run(const std::string& script) {
+    std::istringstream words(script);
+    for (std::string word; words >> word;) {
+      SCOPED_TRACE(word);
+      Do(word);
+    }
+  }
+
+  // Whenever the shell holds our icon after an accepted request, it is the wanted picture.
+  void ExpectHeldIsWanted(size_t from) const {
+    if (shell_.sent.size() == from || !shell_.sent.back().accepted) return;
+    const UINT shown = shell_.ShownPosition(kOwner);
+    if (shown != 0) {
+      EXPECT_EQ(shown, wanted_) << "after " << Requests(shell_.sent, from);
+    }
+  }
+
+  UINT wanted() const { return wanted_; }
+
+ private:
+  void Do(const std::string& word) {
+    const std::string verb = word.substr(0, word.find_first_of(":*"));
+    const size_t before = shell_.sent.size();
+    if (verb == "start") {
+      tray_.AddTrayIndicator(kOwner);
+    } else if (verb == "tick") {
+      if (word.size() > 4) {
+        tray_.ShowActivity(StateOf(word[5]));
+        wanted_ = PositionOf(word[5]);
+      }
+      tray_.UpdateTrayIndicator();
+    } else if (verb == "broadcast") {
+      const int times = word.find('*') == std::string::npos ? 1 : std::atoi(word.c_str() + 10);
+      for (int i = 0; i < times; ++i) tray_.RecheckTrayIndicator();
+    } else if (verb == "stop") {
+      tray_.RemoveTrayIndicator();
+    } else if (verb == "restart") {
+      shell_.Restart();
+    } else if (verb == "down" || verb == "up") {
+      shell_.running = verb == "up";
+    } else if (verb == "not-ready") {
+      shell_.notReadyAdds = RequestNumbers::Next(shell_.adds, Argument(word));
+    } else if (verb == "busy") {
+      shell_.busyChanges = RequestNumbers::Next(shell_.changes, Argument(word));
+    } else if (verb == "late") {
+      shell_.late = RequestNumbers::Next(shell_.requests, Argument(word));
+    } else if (verb == "slow") {
+      shell_.delayMs = static_cast<DWORD>(Argument(word));
+    } else if (verb == "restart-in-reply") {
+      shell_.beforeReply = [this] {
+        shell_.beforeReply = nullptr;
+        shell_.Restart();
+        tray_.RecheckTrayIndicator();
+      };
+    } else {
+      ADD_FAILURE() << "no such event: " << word;
+    }
+    EXPECT_LE(shell_.maxHeld, 1u);
+    ExpectHeldIsWanted(before);
+  }
+
+  FakeShell& shell_;
+  TrayIndicator& tray_;
+  UINT wanted_ = 64;
+};
+
+TEST(TrayIndicatorShell, EachBehaviourOfTheShellAgainstTheEventsOfARun) {
+  const ShellRow rows[] = {
+      // A shell that does what it is asked.
+      {"states, repeats and ticks that show nothing", "start tick tick:B tick:B tick tick:R tick:R",
+       "add+ change+ change+", 61},
+      {"a spurious broadcast: one change with the picture already shown",
+       "start tick:B broadcast tick:B tick:R", "add+ change+ change+ change+", 61},
+      {"a thousand broadcasts: one change at the next tick",
+       "start tick:B broadcast*1000 tick:B tick:B", "add+ change+ change+", 59},
+      {"a broadcast on a tick that shows nothing", "start tick:B broadcast tick", "add+ change+ change+", 59},
+      {"a broadcast before the first state", "start broadcast tick tick:I", "add+ change+ change+", 62},
+      {"removed: nothing more", "start tick:B stop tick:R broadcast tick:R", "add+ change+ remove+", 0},
+
+      // Restarts.
+      {"a restart and its broadcast: the change is refused, the add taken",
+       "start tick:B restart broadcast tick:B tick:R", "add+ change+ change- add+ change+", 61},
+      {"a restart announced twice", "start tick:S restart broadcast broadcast tick:S",
+       "add+ change+ change- add+", 60},
+      {"a restart while offline: found out on a tick that shows nothing",
+       "start tick:R restart broadcast tick tick", "add+ change+ change- add+", 61},
+      {"a restart without a broadcast: back at the next change of state",
+       "start tick:B restart tick:B tick:R", "add+ change+ change- add+", 61},
+      {"a restart whose shell is not up yet, then comes without a word",
+       "start tick:B restart down broadcast tick:B tick up tick",
+       "add+ change+ change- add- change- add- change- add+", 59},
+      {"a restart and its broadcast while the shell answers a change",
+       "start restart-in-reply tick:B tick", "add+ change+ change- add+", 59},
+      {"a restart and its broadcast while the shell answers the add",
+       "restart-in-reply start tick", "add+ change- add+", 64},
+
+      // Not ready at start-up.
+      {"the shell is not running at start-up and comes later", "down start tick tick:B up tick:B",
+       "add- change- add- change- add- change- add+", 59},
+      {"the shell never comes while the program runs", "down start tick:B tick:R stop",
+       "add- change- add- change- add- remove-", 0},
+      {"the first add refused, the shell ready at the next tick", "not-ready:1 start tick tick:R",
+       "add- change- add+ change+", 61},
+
+      // Busy.
+      {"a broadcast while the shell is busy, which then recovers",
+       "start tick:B busy:2 broadcast tick:R tick:R tick:I",
+       "add+ change+ change- add- change- add- change+", 62},
+      {"a busy shell refuses a change of state", "start tick:B busy:1 tick:R tick:R",
+       "add+ change+ change- add- change+", 61},
+      {"busy at every tick of the run", "start busy:1000 tick:B tick tick:R stop",
+       "add+ change- add- change- add- change- add- remove+", 0},
+
+      // Late: carried out, answered FALSE.
+      {"the first add held but refused", "late:1 start tick tick:B", "add- change+ change+", 59},
+      {"the first add held but refused, the first state follows", "late:1 start tick:S tick:S",
+       "add- change+", 60},
+      {"a change carried out but refused", "start tick:B late:1 tick:R tick:R",
+       "add+ change+ change- add- change+", 61},
+      {"a late change, then the state changes again", "start tick:B late:1 tick:R tick:I",
+       "add+ change+ change- add- change+", 62},
+      {"the remove carried out but refused", "start tick:B late:1 stop", "add+ change+ remove-", 0},
+
+      // Slow: the same requests, each one answered late.
+      {"a slow shell costs one request per change of state",
+       "slow:20 start tick tick:B tick:B tick tick:B tick:R", "add+ change+ change+", 61},
   };
-  for (const BroadcastCase& c : cases) {
-    SCOPED_TRACE(c.name);
+  for (const ShellRow& row : rows) {
+    SCOPED_TRACE(row.name);
     FakeShell shell;
     TrayIndicator tray(shell);
-    shell.running = c.runningAtStart;
-    EXPECT_EQ(tray.AddTrayIndicator(kOwner), c.runningAtStart);
-    c.before(shell, tray);
-    const size_t mark = shell.sent.size();
-    for (int i = 0; i < c.broadcasts; ++i) {
-      c.between(shell, i);
-      tray.RestoreTrayIndicator();
-    }
-    EXPECT_EQ(Requests(shell.sent, mark), c.requests);
-    EXPECT_EQ(tray.exists(), c.exists);
-    EXPECT_EQ(shell.ShownPosition(kOwner), c.shows);
-    EXPECT_LE(shell.maxHeld, 1u);
-    if (c.shows != 0) {
-      // Every request carries the icon the shell is to show, never the start-up one by default.
-      EXPECT_EQ(Field(shell.sent.back(), 20), reinterpret_cast<uintptr_t>(IconOf(shell, c.shows)));
-    }
+    ShellScript script(shell, tray);
+    script.Run(row.script);
+    EXPECT_EQ(Requests(shell.sent), row.requests) << row.script;
 
-    // The icon keeps following the ticks, and shutdown takes it out exactly once.
+    // The shell behaves again: one more tick brings it in line, then shutdown.
     shell.running = true;
-    EXPECT_EQ(tray.ShowActivity(ActivityState::Both), c.exists);
-    EXPECT_EQ(shell.ShownPosition(kOwner), c.exists ? 59u : 0u);
-    const size_t beforeRemove = shell.sent.size();
+    shell.notReadyAdds = shell.busyChanges = shell.late = RequestNumbers{};
+    shell.delayMs = 0;
+    const size_t mark = shell.sent.size();
+    tray.UpdateTrayIndicator();
+    script.ExpectHeldIsWanted(mark);
+    EXPECT_EQ(shell.ShownPosition(kOwner), row.shows) << "after the closing tick";
+    if (row.shows != 0) {
+      EXPECT_EQ(row.shows, script.wanted()) << "the picture of the last state";
+    }
     tray.RemoveTrayIndicator();
-    EXPECT_EQ(Requests(shell.sent, beforeRemove), c.exists ? "remove+" : "");
-    EXPECT_TRUE(shell.held.empty());
+    EXPECT_EQ(shell.Count(NIM_DELETE), shell.Count(NIM_ADD) > 0 ? 1 : 0) << Requests(shell.sent);
+    EXPECT_TRUE(shell.held.empty()) << "no icon orphaned";
+    EXPECT_LE(shell.maxHeld, 1u);
     EXPECT_TRUE(shell.live.empty());
   }
-}
-
-TEST(TrayIndicatorBroadcast, GoneAfterARestartComesBackWithTheNextOne) {
-  FakeShell shell;
-  TrayIndicator tray(shell);
-  ASSERT_TRUE(tray.AddTrayIndicator(kOwner));
-  ASSERT_TRUE(tray.ShowActivity(ActivityState::SendOnly));
-  shell.Restart();
-  shell.running = false;
-  EXPECT_FALSE(tray.RestoreTrayIndicator());
-  EXPECT_FALSE(tray.exists());
-  size_t mark = shell.sent.size();
-  EXPECT_FALSE(tray.ShowActivity(ActivityState::Both));
-  EXPECT_EQ(shell.sent.size(), mark) << "a gone indicator sends no change";
-
-  shell.running = true;
-  ASSERT_TRUE(tray.RestoreTrayIndicator());
-  EXPECT_EQ(Requests(shell.sent, mark), "add+");
-  EXPECT_EQ(shell.ShownPosition(kOwner), 60u) << "the icon shown last";
-  mark = shell.sent.size();
-  tray.RemoveTrayIndicator();
-  EXPECT_EQ(Requests(shell.sent, mark), "remove+");
-}
-
-TEST(TrayIndicatorBroadcast, AThousandSpuriousBroadcastsKeepOneIconThatFollowsTheTicks) {
-  FakeShell shell;
-  TrayIndicator tray(shell);
-  ASSERT_TRUE(tray.AddTrayIndicator(kOwner));
-  const ActivityState states[] = {ActivityState::Both, ActivityState::SendOnly,
-                                  ActivityState::ReceiveOnly, ActivityState::Idle};
-  const UINT positions[] = {59, 60, 61, 62};
-  for (int i = 0; i < 1000; ++i) {
-    EXPECT_TRUE(tray.RestoreTrayIndicator());
-    ASSERT_TRUE(tray.ShowActivity(states[i % 4])) << i;
-    ASSERT_EQ(shell.ShownPosition(kOwner), positions[i % 4]) << i;
-  }
-  EXPECT_EQ(shell.maxHeld, 1u);
-  EXPECT_EQ(shell.Count(NIM_ADD), 1001);
-  const size_t mark = shell.sent.size();
-  tray.RemoveTrayIndicator();
-  EXPECT_EQ(Requests(shell.sent, mark), "remove+");
 }
 
 }  // namespace

@@ -102,11 +102,23 @@ constexpr Rgb kReceiveLit{0x00, 0xDC, 0x5A};
 constexpr Rgb kStartUpScreen{0xFF, 0xFF, 0xFF};
 
 // The system's shell, with every request's message and answer written down: "add+" for an
-// accepted add, "change-" for a refused change, joined by spaces.
+// accepted add, "change-" for a refused change, joined by spaces. It can play the two ways of
+// letting the caller down that Wine's shell never shows: busy (the next changes are refused and
+// never reach the shell) and late (the next requests reach the shell, which carries them out,
+// but the caller hears FALSE).
 class RecordingShell final : public TrayShell {
  public:
   BOOL NotifyIcon(DWORD message, const NOTIFYICONDATAA& data) override {
-    const BOOL answer = SystemTrayShell().NotifyIcon(message, data);
+    BOOL answer = FALSE;
+    if (message == NIM_MODIFY && busyChanges > 0) {
+      --busyChanges;
+    } else {
+      answer = SystemTrayShell().NotifyIcon(message, data);
+      if (late > 0) {
+        --late;
+        answer = FALSE;
+      }
+    }
     if (!log.empty()) log += ' ';
     log += message == NIM_ADD ? "add" : message == NIM_MODIFY ? "change" : "remove";
     log += answer ? '+' : '-';
@@ -117,6 +129,8 @@ class RecordingShell final : public TrayShell {
   }
   void DestroyIcon(HICON icon) override { SystemTrayShell().DestroyIcon(icon); }
   std::string log;
+  int busyChanges = 0;
+  int late = 0;
 };
 
 TrayIndicator* g_tray = nullptr;
@@ -125,9 +139,9 @@ int g_broadcasts = 0;
 std::vector<LPARAM> g_callbacks;  // the mouse messages the shell reported through the callback
 
 LRESULT CALLBACK OwnerProc(HWND window, UINT message, WPARAM w, LPARAM l) {
-  if (message == g_taskbarCreated && g_tray != nullptr) {
+  if (message == g_taskbarCreated) {
     ++g_broadcasts;
-    g_tray->RestoreTrayIndicator();
+    if (g_tray != nullptr) g_tray->RecheckTrayIndicator();
     return 0;
   }
   if (message == kTrayCallbackMessage) {
@@ -176,6 +190,12 @@ class TrayWineTest : public ::testing::Test {
     if (ok) return ::testing::AssertionSuccess() << Describe(seen);
     return ::testing::AssertionFailure() << count << " icon windows; showing " << Describe(seen)
                                          << "; expected " << Describe(expected);
+  }
+
+  // One tick as the program runs it: the monitor's state, then the update.
+  void Tick(ActivityState state) {
+    tray_.ShowActivity(state);
+    tray_.UpdateTrayIndicator();
   }
 
   ScopedWindow owner_;
@@ -244,47 +264,51 @@ TEST_F(TrayWineTest, ShowsStartUpThenEachStateAndLeavesOnRemove) {
                         {ActivityState::Both, 59}};
   for (const Step& step : steps) {
     SCOPED_TRACE(step.position);
-    EXPECT_TRUE(tray_.ShowActivity(step.state));
+    Tick(step.state);
     EXPECT_TRUE(Shows(step.position));
   }
+  EXPECT_EQ(shell_.log, "add+ change+ change+ change+ change+ change+") << "none for the repeated state";
 
   tray_.RemoveTrayIndicator();
   EXPECT_TRUE(WaitFor([] { return WineTrayWindow() == nullptr; })) << "the icon lingers";
-  EXPECT_FALSE(tray_.ShowActivity(ActivityState::Both));
+  Tick(ActivityState::Both);
+  EXPECT_EQ(shell_.log, "add+ change+ change+ change+ change+ change+ remove+");
 }
 
-TEST_F(TrayWineTest, ComesBackWithTheLastIconWhenTheNotificationAreaIsRecreated) {
+TEST_F(TrayWineTest, ComesBackWithTheLastIconAtTheTickAfterTheNotificationAreaIsRecreated) {
   ASSERT_TRUE(tray_.AddTrayIndicator(owner_.get()));
-  ASSERT_TRUE(tray_.ShowActivity(ActivityState::ReceiveOnly));
+  Tick(ActivityState::ReceiveOnly);
   ASSERT_TRUE(Shows(61));
 
   // A restarted shell has forgotten the icon: take it away behind the indicator's back, then
-  // broadcast what a new notification area broadcasts.
+  // broadcast what a new notification area broadcasts, twice, as a restart may.
   NOTIFYICONDATAA gone = {};
   gone.cbSize = NOTIFYICONDATAA_V1_SIZE;
   gone.hWnd = owner_.get();
   gone.uID = kTrayIconId;
   ASSERT_TRUE(Shell_NotifyIconA(NIM_DELETE, &gone));
   ASSERT_TRUE(WaitFor([] { return WineTrayWindow() == nullptr; }));
-  EXPECT_FALSE(tray_.ShowActivity(ActivityState::Both)) << "the shell refuses a change of nothing";
-
-  // A restart may be announced twice in a row: the second finds the icon already back.
   shell_.log.clear();
   SendMessageA(owner_.get(), g_taskbarCreated, 0, 0);
   SendMessageA(owner_.get(), g_taskbarCreated, 0, 0);
-  EXPECT_EQ(shell_.log, "add+ add- change+");
-  EXPECT_TRUE(tray_.exists());
+  EXPECT_EQ(shell_.log, "") << "nothing is sent inside the broadcast";
+
+  // The next tick shows nothing new (offline, say), and still brings the icon back.
+  tray_.UpdateTrayIndicator();
+  EXPECT_EQ(shell_.log, "change- add+");
   EXPECT_TRUE(Shows(61));
-  EXPECT_TRUE(tray_.ShowActivity(ActivityState::SendOnly));
+  Tick(ActivityState::SendOnly);
   EXPECT_TRUE(Shows(60));
 
+  shell_.log.clear();
   tray_.RemoveTrayIndicator();
+  EXPECT_EQ(shell_.log, "remove+");
   EXPECT_TRUE(WaitFor([] { return WineTrayWindow() == nullptr; }));
 }
 
 TEST_F(TrayWineTest, SpuriousBroadcastsKeepTheOneIconWhichStillFollowsAndLeaves) {
   ASSERT_TRUE(tray_.AddTrayIndicator(owner_.get()));
-  ASSERT_TRUE(tray_.ShowActivity(ActivityState::ReceiveOnly));
+  Tick(ActivityState::ReceiveOnly);
   ASSERT_TRUE(Shows(61));
 
   // Any program may broadcast this while the shell still holds our icon.
@@ -292,16 +316,52 @@ TEST_F(TrayWineTest, SpuriousBroadcastsKeepTheOneIconWhichStillFollowsAndLeaves)
   PostMessageA(HWND_BROADCAST, g_taskbarCreated, 0, 0);
   PostMessageA(HWND_BROADCAST, g_taskbarCreated, 0, 0);
   ASSERT_TRUE(WaitFor([] { return g_broadcasts == 2; }));
-  EXPECT_EQ(shell_.log, "add- change+ add- change+");
-  EXPECT_TRUE(tray_.exists());
+  EXPECT_EQ(shell_.log, "");
+  Tick(ActivityState::ReceiveOnly);
+  EXPECT_EQ(shell_.log, "change+") << "the shell still holds it: one change finds that out";
   EXPECT_TRUE(Shows(61)) << "one icon, still the last one";
-  EXPECT_TRUE(tray_.ShowActivity(ActivityState::SendOnly));
+  Tick(ActivityState::SendOnly);
   EXPECT_TRUE(Shows(60));
 
   shell_.log.clear();
   tray_.RemoveTrayIndicator();
   EXPECT_EQ(shell_.log, "remove+");
   EXPECT_TRUE(WaitFor([] { return WineTrayWindow() == nullptr; })) << "the icon is orphaned";
+}
+
+// A start-up add that Wine's shell carried out, answered FALSE: the icon is there, and the next
+// tick finds that out with a change rather than a second add.
+TEST_F(TrayWineTest, AnAddCarriedOutButAnsweredFalseIsFoundOutAndTheIconFollows) {
+  shell_.late = 1;
+  EXPECT_FALSE(tray_.AddTrayIndicator(owner_.get()));
+  ASSERT_TRUE(Shows(64)) << "Wine's shell holds it";
+  tray_.UpdateTrayIndicator();
+  EXPECT_EQ(shell_.log, "add- change+");
+  Tick(ActivityState::Both);
+  EXPECT_TRUE(Shows(59));
+  tray_.RemoveTrayIndicator();
+  EXPECT_EQ(shell_.log, "add- change+ change+ remove+");
+  EXPECT_TRUE(WaitFor([] { return WineTrayWindow() == nullptr; })) << "the icon is orphaned";
+}
+
+// A broadcast while the shell refuses changes: Wine's shell refuses the add as a duplicate, the
+// icon keeps its picture, and once changes are taken again it follows the ticks.
+TEST_F(TrayWineTest, ABroadcastWhileChangesAreRefusedLeavesOneIconThatFollowsOnceTheyAreNot) {
+  ASSERT_TRUE(tray_.AddTrayIndicator(owner_.get()));
+  Tick(ActivityState::Both);
+  ASSERT_TRUE(Shows(59));
+  shell_.log.clear();
+  shell_.busyChanges = 2;
+  SendMessageA(owner_.get(), g_taskbarCreated, 0, 0);
+  Tick(ActivityState::ReceiveOnly);
+  Tick(ActivityState::ReceiveOnly);
+  EXPECT_EQ(shell_.log, "change- add- change- add-");
+  EXPECT_TRUE(Shows(59)) << "still the one icon, with the picture it had";
+  Tick(ActivityState::ReceiveOnly);
+  EXPECT_EQ(shell_.log, "change- add- change- add- change+");
+  EXPECT_TRUE(Shows(61));
+  tray_.RemoveTrayIndicator();
+  EXPECT_TRUE(WaitFor([] { return WineTrayWindow() == nullptr; }));
 }
 
 // The fake shell the other tests use must answer as Wine's notification area does.
@@ -320,11 +380,15 @@ TEST_F(TrayWineTest, TheFakeShellAnswersEachRequestAsTheRealOne) {
   };
   const HWND a = owner_.get();
   const HWND b = other.get();
+  // Refused: a duplicate add, and a change or remove of an icon not held (never added, held
+  // for another window or id only, or removed already). Accepted: a change with the picture
+  // already shown, which is how the indicator finds out whether the shell holds its icon.
   const Step steps[] = {
       {NIM_MODIFY, a, 1}, {NIM_DELETE, a, 1}, {NIM_ADD, a, 1},    {NIM_ADD, a, 1},
-      {NIM_ADD, a, 2},    {NIM_ADD, b, 1},    {NIM_MODIFY, a, 1}, {NIM_DELETE, a, 1},
-      {NIM_MODIFY, a, 1}, {NIM_DELETE, a, 1}, {NIM_MODIFY, b, 1}, {NIM_ADD, a, 1},
-      {NIM_DELETE, a, 1}, {NIM_DELETE, a, 2}, {NIM_DELETE, b, 1},
+      {NIM_MODIFY, a, 1}, {NIM_MODIFY, a, 1}, {NIM_MODIFY, a, 2}, {NIM_MODIFY, b, 1},
+      {NIM_DELETE, b, 1}, {NIM_ADD, a, 2},    {NIM_ADD, b, 1},    {NIM_MODIFY, a, 1},
+      {NIM_DELETE, a, 1}, {NIM_MODIFY, a, 1}, {NIM_DELETE, a, 1}, {NIM_MODIFY, b, 1},
+      {NIM_ADD, a, 1},    {NIM_DELETE, a, 1}, {NIM_DELETE, a, 2}, {NIM_DELETE, b, 1},
   };
   int step = 0;
   for (const Step& s : steps) {
@@ -342,6 +406,87 @@ TEST_F(TrayWineTest, TheFakeShellAnswersEachRequestAsTheRealOne) {
   }
   EXPECT_TRUE(fake.held.empty());
   EXPECT_TRUE(WaitFor([] { return WineTrayWindow() == nullptr; }));
+}
+
+// Another thread's SendMessage to a window of this thread: it stays pending until this thread
+// takes its sent messages, which a call that waits for the shell does.
+class PendingSend {
+ public:
+  PendingSend(HWND window, UINT message) : window_(window), message_(message) {
+    thread_ = CreateThread(nullptr, 0, &Send, this, 0, nullptr);
+  }
+  ~PendingSend() {
+    // Take the message, if nothing did, so that the thread can end.
+    while (thread_ != nullptr &&
+           MsgWaitForMultipleObjects(1, &thread_, FALSE, kTimeoutMs, QS_SENDMESSAGE) == WAIT_OBJECT_0 + 1) {
+      MSG msg;
+      PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+    }
+    if (thread_ != nullptr) CloseHandle(thread_);
+  }
+  PendingSend(const PendingSend&) = delete;
+  PendingSend& operator=(const PendingSend&) = delete;
+
+  // True once the message waits in this thread's queue (without taking it).
+  bool Pending() const {
+    const DWORD start = GetTickCount();
+    while ((HIWORD(GetQueueStatus(QS_SENDMESSAGE)) & QS_SENDMESSAGE) == 0) {
+      if (GetTickCount() - start > kTimeoutMs) return false;
+      Sleep(1);
+    }
+    return true;
+  }
+
+ private:
+  static DWORD WINAPI Send(void* self) {
+    auto* pending = static_cast<PendingSend*>(self);
+    SendMessageW(pending->window_, pending->message_, 0, 0);
+    return 0;
+  }
+  HWND window_;
+  UINT message_;
+  HANDLE thread_ = nullptr;
+};
+
+// Shell_NotifyIconA sends to the shell and waits, and a broadcast sent to the window meanwhile
+// is delivered before it returns: the slow fake shell must do the same, and the indicator must
+// not take an answer that a broadcast overtook for proof that the (new) shell holds the icon.
+TEST_F(TrayWineTest, ABroadcastSentWhileTheShellAnswersArrivesInsideTheRequest) {
+  ScopedIcon icon(ExtractIconA(nullptr, "netshell.dll", 64));
+  ASSERT_TRUE(icon);
+  NOTIFYICONDATAA data = {};
+  data.cbSize = NOTIFYICONDATAA_V1_SIZE;
+  data.hWnd = owner_.get();
+  data.uID = kTrayIconId;
+  data.uFlags = NIF_ICON;
+  data.hIcon = icon.get();
+  {
+    PendingSend broadcast(owner_.get(), g_taskbarCreated);
+    ASSERT_TRUE(broadcast.Pending());
+    ASSERT_EQ(g_broadcasts, 0);
+    EXPECT_TRUE(Shell_NotifyIconA(NIM_ADD, &data));
+    EXPECT_EQ(g_broadcasts, 1) << "Wine's shell: delivered while the add waited";
+    EXPECT_TRUE(Shell_NotifyIconA(NIM_DELETE, &data));
+  }
+
+  testing::FakeTrayShell fake;
+  fake.delayMs = 50;
+  TrayIndicator tray(fake);
+  g_tray = &tray;
+  ASSERT_TRUE(tray.AddTrayIndicator(owner_.get()));
+  int seenBeforeReply = -1;
+  fake.beforeReply = [&] { seenBeforeReply = g_broadcasts; };
+  {
+    PendingSend broadcast(owner_.get(), g_taskbarCreated);
+    ASSERT_TRUE(broadcast.Pending());
+    tray.ShowActivity(ActivityState::Both);
+    tray.UpdateTrayIndicator();
+    EXPECT_EQ(seenBeforeReply, 2) << "the fake shell: delivered while the change waited";
+  }
+  tray.UpdateTrayIndicator();
+  EXPECT_EQ(testing::Requests(fake.sent), "add+ change+ change+") << "found out once more";
+  tray.RemoveTrayIndicator();
+  g_tray = &tray_;
 }
 
 void Click(HWND window) {

@@ -1,11 +1,14 @@
 // SHELL32.DLL for the tests: the two functions the program imports from the shell.
 //
-// Shell_NotifyIconA records every request and answers as a real shell does: it refuses an add
-// for an (hWnd, uID) that it holds and a change or remove for one that it does not hold. It can
-// be told to refuse the first N adds (NETGLANCE_STANDIN_REFUSE_ADDS=N), as a shell that is not
-// ready yet does at log-on. It holds the icons in this process only and shows nothing.
+// Shell_NotifyIconA records every request and answers as a real shell does (the model of
+// tests/support/tray_shell_model.h): it refuses an add for an (hWnd, uID) that it holds and a
+// change or remove for one that it does not hold. The environment makes it let the program down
+// as real shells do (README.md): refuse the first N adds (not ready at log-on), refuse some
+// changes (busy), carry some requests out but answer FALSE (too late for the caller), answer
+// every request only after a delay (slow). It holds the icons in this process only and shows
+// nothing.
 //
-// ExtractIconA takes the icon groups of the named file by position, the way the system's does,
+// ExtractIconW takes the icon groups of the named file by position, the way the system's does,
 // and remembers which position each handle came from, so that the log can name the icon of each
 // request by its position in netshell.dll.
 #include <windows.h>
@@ -15,11 +18,15 @@
 #include <string>
 #include <vector>
 
+#include "../support/tray_shell_model.h"
 #include "standin_log.h"
 
 namespace {
 
 using netglance::standin::Log;
+
+using netglance::testing::RequestNumbers;
+using netglance::testing::TrayShellModel;
 
 // <shellapi.h> would declare the two functions below as imported from the real DLL: the
 // request's first fields (all that the first version of the structure has) are spelled here.
@@ -31,44 +38,46 @@ struct NotifyIconData {
   UINT uCallbackMessage;
   HICON hIcon;
 };
-constexpr DWORD NIM_ADD = 0, NIM_MODIFY = 1, NIM_DELETE = 2, NIM_SETFOCUS = 3, NIM_SETVERSION = 4;
-constexpr UINT NIF_ICON = 2;
-
-struct HeldIcon {
-  HWND window;
-  UINT id;
-  HICON icon;
-};
+constexpr DWORD NIM_SETFOCUS = 3, NIM_SETVERSION = 4;
 
 struct ExtractedIcon {
   HICON icon;
   UINT position;
 };
 
-std::vector<HeldIcon>& Held() {
-  static auto* held = new std::vector<HeldIcon>;
-  return *held;
-}
-
 std::vector<ExtractedIcon>& Extracted() {
   static auto* extracted = new std::vector<ExtractedIcon>;
   return *extracted;
 }
 
-int& AddsToRefuse() {
-  static int count = [] {
-    char value[32];
-    const DWORD length = GetEnvironmentVariableA("NETGLANCE_STANDIN_REFUSE_ADDS", value, sizeof value);
-    return length > 0 && length < sizeof value ? std::atoi(value) : 0;
-  }();
-  return count;
+std::string Environment(const char* name) {
+  char value[64];
+  const DWORD length = GetEnvironmentVariableA(name, value, sizeof value);
+  return length > 0 && length < sizeof value ? std::string(value, length) : std::string();
 }
 
-HeldIcon* Find(HWND window, UINT id) {
-  for (HeldIcon& held : Held()) {
-    if (held.window == window && held.id == id) return &held;
-  }
-  return nullptr;
+// "<n>" or "<first>-<last>"; none when the variable is not set.
+RequestNumbers NumbersFromEnvironment(const char* name) {
+  const std::string text = Environment(name);
+  RequestNumbers numbers;
+  if (text.empty()) return numbers;
+  numbers.first = std::atoi(text.c_str());
+  const size_t dash = text.find('-');
+  numbers.last = dash == std::string::npos ? numbers.first : std::atoi(text.c_str() + dash + 1);
+  return numbers;
+}
+
+TrayShellModel& Shell() {
+  static TrayShellModel* shell = [] {
+    auto* model = new TrayShellModel;  // never freed: the process ends with it
+    const int notReady = std::atoi(Environment("NETGLANCE_STANDIN_REFUSE_ADDS").c_str());
+    if (notReady > 0) model->notReadyAdds = {1, notReady};
+    model->busyChanges = NumbersFromEnvironment("NETGLANCE_STANDIN_BUSY_CHANGES");
+    model->late = NumbersFromEnvironment("NETGLANCE_STANDIN_LATE_REQUESTS");
+    model->delayMs = static_cast<DWORD>(std::atoi(Environment("NETGLANCE_STANDIN_DELAY_MS").c_str()));
+    return model;
+  }();
+  return *shell;
 }
 
 // The position in netshell.dll (or the file it came from) of a handle this DLL extracted.
@@ -82,47 +91,31 @@ std::string IconName(HICON icon) {
 
 const char* RequestName(DWORD message) {
   switch (message) {
-    case NIM_ADD: return "add";
-    case NIM_MODIFY: return "modify";
-    case NIM_DELETE: return "delete";
+    case TrayShellModel::kAdd: return "add";
+    case TrayShellModel::kModify: return "modify";
+    case TrayShellModel::kDelete: return "delete";
     case NIM_SETFOCUS: return "setfocus";
     case NIM_SETVERSION: return "setversion";
     default: return "unknown";
   }
 }
 
-BOOL Answer(DWORD message, const NotifyIconData& data) {
-  HeldIcon* held = Find(data.hWnd, data.uID);
-  switch (message) {
-    case NIM_ADD:
-      if (AddsToRefuse() > 0) {
-        --AddsToRefuse();
-        return FALSE;
-      }
-      if (held != nullptr) return FALSE;
-      Held().push_back({data.hWnd, data.uID, (data.uFlags & NIF_ICON) ? data.hIcon : nullptr});
-      return TRUE;
-    case NIM_MODIFY:
-      if (held == nullptr) return FALSE;
-      if (data.uFlags & NIF_ICON) held->icon = data.hIcon;
-      return TRUE;
-    case NIM_DELETE:
-      if (held == nullptr) return FALSE;
-      Held().erase(Held().begin() + (held - Held().data()));
-      return TRUE;
-    default:
-      return held != nullptr;
-  }
+// Finds `file` as the system's ExtractIcon does: a full path as it stands; a bare name beside
+// the exe, in the current directory, then in the system directories and the PATH.
+std::wstring Resolve(const wchar_t* file) {
+  wchar_t path[MAX_PATH];
+  wchar_t* name = nullptr;
+  const DWORD length = SearchPathW(nullptr, file, nullptr, MAX_PATH, path, &name);
+  if (length == 0 || length >= MAX_PATH) return {};
+  return std::wstring(path, length);
 }
 
-// Finds `file` as the system's ExtractIcon does: a bare name beside the exe, in the current
-// directory, then in the system directories and the PATH.
-std::string Resolve(const char* file) {
-  char path[MAX_PATH];
-  char* name = nullptr;
-  const DWORD length = SearchPathA(nullptr, file, nullptr, sizeof path, path, &name);
-  if (length == 0 || length >= sizeof path) return {};
-  return std::string(path, length);
+// For the log.
+std::string Utf8(const wchar_t* text) {
+  if (text == nullptr) return "null";
+  char out[4 * MAX_PATH];
+  const int length = WideCharToMultiByte(CP_UTF8, 0, text, -1, out, sizeof out, nullptr, nullptr);
+  return length > 0 ? std::string(out) : std::string("?");
 }
 
 BOOL CALLBACK CollectGroup(HMODULE, LPCSTR, LPSTR name, LONG_PTR param) {
@@ -156,31 +149,32 @@ HICON LoadGroup(HMODULE module, const std::string& group) {
 }  // namespace
 
 extern "C" BOOL WINAPI Shell_NotifyIconA(DWORD message, NotifyIconData* data) {
+  TrayShellModel& shell = Shell();
   if (data == nullptr) {
-    Log("notify %s data=null -> 0 held=%u", RequestName(message), static_cast<unsigned>(Held().size()));
+    Log("notify %s data=null -> 0 held=%u", RequestName(message), static_cast<unsigned>(shell.held.size()));
     return FALSE;
   }
-  const BOOL answer = Answer(message, *data);
+  const BOOL answer = shell.Request(message, data->hWnd, data->uID, data->uFlags, data->hIcon).accepted;
   Log("notify %s hwnd=%p uid=%u flags=%u callback=%u icon=%s size=%lu -> %d held=%u",
       RequestName(message), static_cast<void*>(data->hWnd), data->uID, data->uFlags,
       data->uCallbackMessage, IconName(data->hIcon).c_str(), data->cbSize, answer ? 1 : 0,
-      static_cast<unsigned>(Held().size()));
+      static_cast<unsigned>(shell.held.size()));
   return answer;
 }
 
 // As the system's: the icon at `index` (counting icon groups in the order of the resource
 // directory), the number of groups for index -1, null when there is none, 1 for a file that
 // is there but holds no resources that can be read.
-extern "C" HICON WINAPI ExtractIconA(HINSTANCE, const char* file, UINT index) {
-  const std::string path = file != nullptr ? Resolve(file) : std::string();
+extern "C" HICON WINAPI ExtractIconW(HINSTANCE, const wchar_t* file, UINT index) {
+  const std::wstring path = file != nullptr ? Resolve(file) : std::wstring();
   if (path.empty()) {
-    Log("extracticon file=%s index=%d path=none -> none", file != nullptr ? file : "null",
-        static_cast<int>(index));
+    Log("extracticon file=%s index=%d path=none -> none", Utf8(file).c_str(), static_cast<int>(index));
     return nullptr;
   }
-  HMODULE module = LoadLibraryExA(path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+  HMODULE module = LoadLibraryExW(path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
   if (module == nullptr) {
-    Log("extracticon file=%s index=%d path=%s -> 1", file, static_cast<int>(index), path.c_str());
+    Log("extracticon file=%s index=%d path=%s -> 1", Utf8(file).c_str(), static_cast<int>(index),
+        Utf8(path.c_str()).c_str());
     return reinterpret_cast<HICON>(1);
   }
   std::vector<std::string> groups;
@@ -194,8 +188,8 @@ extern "C" HICON WINAPI ExtractIconA(HINSTANCE, const char* file, UINT index) {
     if (icon != nullptr) Extracted().push_back({icon, index});
   }
   FreeLibrary(module);
-  Log("extracticon file=%s index=%d path=%s groups=%u -> %s", file, static_cast<int>(index),
-      path.c_str(), static_cast<unsigned>(groups.size()),
+  Log("extracticon file=%s index=%d path=%s groups=%u -> %s", Utf8(file).c_str(),
+      static_cast<int>(index), Utf8(path.c_str()).c_str(), static_cast<unsigned>(groups.size()),
       index == static_cast<UINT>(-1) ? "count" : IconName(icon).c_str());
   return icon;
 }

@@ -1,0 +1,21 @@
+#include "counters/system_directory.h"
+
+namespace netglance {
+
+std::wstring SystemFilePath(const wchar_t* name) {
+  wchar_t directory[MAX_PATH];
+  const UINT length = GetSystemDirectoryW(directory, MAX_PATH);
+  // A longer answer is the size the directory would need: no such system directory is real.
+  if (length == 0 || length >= MAX_PATH) return {};
+  std::wstring path(directory, length);
+  path += L'\\';
+  path += name;
+  return path;
+}
+
+HMODULE LoadSystemLibrary(const wchar_t* name) {
+  const std::wstring path = SystemFilePath(name);
+  return path.empty() ? nullptr : LoadLibraryW(path.c_str());
+}
+
+}  // namespace netglance

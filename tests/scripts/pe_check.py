@@ -1,0 +1,141 @@
+"""Checks the headers, imports and resources of the built netglance.exe against what a Windows
+user can trust it to be: a table of expectations, one "ok:" or "FAIL:" line each.
+
+    pe_check.py <netglance.exe> <project version> <objdump>
+
+Exits 0 when every expectation holds, 1 otherwise.
+"""
+import re
+import subprocess
+import sys
+import xml.etree.ElementTree as ET
+
+import pefile
+
+exe, version, objdump = sys.argv[1:4]
+pe = pefile.PE(exe)
+F = pefile.DLL_CHARACTERISTICS
+
+failures = 0
+
+
+def expect(holds, what, got=None):
+    global failures
+    if holds:
+        print(f"ok:   {what}")
+    else:
+        failures += 1
+        print(f"FAIL: {what}" + (f" (got {got})" if got is not None else ""))
+
+
+def resources(type_id):
+    """{(id, language): bytes} of one resource type."""
+    found = {}
+    directory = getattr(pe, "DIRECTORY_ENTRY_RESOURCE", None)
+    for kind in directory.entries if directory is not None else []:
+        if kind.id != type_id:
+            continue
+        for entry in kind.directory.entries:
+            for language in entry.directory.entries:
+                data = language.data.struct
+                found[(entry.id, language.id)] = pe.get_data(data.OffsetToData, data.Size)
+    return found
+
+
+# The image itself.
+expect(pe.FILE_HEADER.Machine == pefile.MACHINE_TYPE["IMAGE_FILE_MACHINE_I386"], "machine i386",
+       hex(pe.FILE_HEADER.Machine))
+expect(pe.OPTIONAL_HEADER.Subsystem == pefile.SUBSYSTEM_TYPE["IMAGE_SUBSYSTEM_WINDOWS_GUI"],
+       "GUI subsystem", pe.OPTIONAL_HEADER.Subsystem)
+characteristics = pe.OPTIONAL_HEADER.DllCharacteristics
+for flag in ("DYNAMIC_BASE", "NX_COMPAT", "NO_SEH", "TERMINAL_SERVER_AWARE"):
+    expect(characteristics & F["IMAGE_DLLCHARACTERISTICS_" + flag], f"{flag} set", hex(characteristics))
+relocations = pe.OPTIONAL_HEADER.DATA_DIRECTORY[pefile.DIRECTORY_ENTRY["IMAGE_DIRECTORY_ENTRY_BASERELOC"]]
+reloc_sections = [s for s in pe.sections if s.Name.rstrip(b"\0") == b".reloc"]
+fixups = sum(len(block.entries) for block in getattr(pe, "DIRECTORY_ENTRY_BASERELOC", []))
+expect(reloc_sections and reloc_sections[0].SizeOfRawData > 0 and relocations.Size > 0 and fixups > 0,
+       "a non-empty .reloc: the image can be moved (ASLR)", f"{fixups} fixups")
+expect(not (pe.FILE_HEADER.Characteristics & pefile.IMAGE_CHARACTERISTICS["IMAGE_FILE_RELOCS_STRIPPED"]),
+       "relocations not stripped")
+expect(pe.FILE_HEADER.TimeDateStamp == 0, "time stamp 0 (reproducible)", pe.FILE_HEADER.TimeDateStamp)
+expect(pe.OPTIONAL_HEADER.CheckSum != 0 and pe.verify_checksum(), "a valid checksum",
+       hex(pe.OPTIONAL_HEADER.CheckSum))
+
+# NO_SEH must be true: no code of the image registers an exception handler, which on x86 means
+# linking a record into the chain at fs:[0].
+disassembly = subprocess.run([objdump, "-d", exe], capture_output=True, text=True, check=True).stdout
+seh_lines = [line.strip() for line in disassembly.splitlines() if re.search(r"%fs:0x0(?![0-9a-fx])", line)]
+expect(not seh_lines, "no instruction touches the SEH chain at fs:[0]", seh_lines[:3])
+
+# Imports: only what Windows maps before any folder is searched (KnownDLLs), and comctl32,
+# which the manifest takes from the side-by-side store.
+wanted = {"KERNEL32.DLL", "USER32.DLL", "GDI32.DLL", "SHELL32.DLL", "COMCTL32.DLL", "MSVCRT.DLL"}
+imported = {entry.dll.decode().upper() for entry in getattr(pe, "DIRECTORY_ENTRY_IMPORT", [])}
+expect(imported == wanted, "imports exactly " + ", ".join(sorted(wanted)), sorted(imported))
+by_ordinal = [f"{entry.dll.decode()}#{imp.ordinal}" for entry in getattr(pe, "DIRECTORY_ENTRY_IMPORT", [])
+              for imp in entry.imports if imp.import_by_ordinal]
+expect(not by_ordinal, "no import by ordinal", by_ordinal)
+expect(not hasattr(pe, "DIRECTORY_ENTRY_DELAY_IMPORT"), "no delay-loaded imports")
+
+# The manifest.
+manifests = resources(pefile.RESOURCE_TYPE["RT_MANIFEST"])
+expect(list(manifests) == [(1, 1033)], "one manifest, id 1, language 1033", list(manifests))
+manifest = ET.fromstring(next(iter(manifests.values()), b"<none/>"))
+asm1, asm3 = "{urn:schemas-microsoft-com:asm.v1}", "{urn:schemas-microsoft-com:asm.v3}"
+compat = "{urn:schemas-microsoft-com:compatibility.v1}"
+level = manifest.find(f"{asm3}trustInfo/{asm3}security/{asm3}requestedPrivileges/{asm3}requestedExecutionLevel")
+expect(level is not None and level.get("level") == "asInvoker" and level.get("uiAccess") == "false",
+       "requestedExecutionLevel asInvoker, uiAccess false", None if level is None else level.attrib)
+supported = {os.get("Id").lower() for os in manifest.iter(f"{compat}supportedOS")}
+systems = {
+    "{e2011457-1546-43c5-a5fe-008deee3d3f0}",  # Vista
+    "{35138b9a-5d96-4fbd-8e2d-a2440225f93a}",  # 7
+    "{4a2f28e3-53b9-4441-ba9c-d69d4a4a6e38}",  # 8
+    "{1f676c76-80e1-4239-95bb-83d0f6d0da78}",  # 8.1
+    "{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}",  # 10 and 11
+}
+expect(supported == systems, "supportedOS: Vista, 7, 8, 8.1, 10/11", sorted(supported))
+controls = [a.attrib for a in manifest.iter(f"{asm1}assemblyIdentity")
+            if a.get("name") == "Microsoft.Windows.Common-Controls"]
+expect(controls == [{"type": "win32", "name": "Microsoft.Windows.Common-Controls", "version": "6.0.0.0",
+                     "processorArchitecture": "X86", "publicKeyToken": "6595b64144ccf1df", "language": "*"}],
+       "depends on Common Controls 6.0.0.0 (X86)", controls)
+expect(not any("dpiAware" in element.tag or "dpiAwareness" in element.tag for element in manifest.iter()),
+       "no DPI awareness declared (fixed-pixel window)")
+
+# The version block.
+strings = {}
+for info in getattr(pe, "FileInfo", []):
+    for entry in info:
+        for table in getattr(entry, "StringTable", []):
+            strings.update({k.decode(): v.decode() for k, v in table.entries.items()})
+fixed = pe.VS_FIXEDFILEINFO[0] if hasattr(pe, "VS_FIXEDFILEINFO") else None
+numbers = [int(part) for part in version.split(".")] + [0]
+expect(fixed is not None and (fixed.FileVersionMS, fixed.FileVersionLS) ==
+       ((numbers[0] << 16) | numbers[1], (numbers[2] << 16) | numbers[3]),
+       f"fixed file version {version}.0")
+for key, value in (("FileVersion", version), ("ProductVersion", version), ("ProductName", "netglance"),
+                   ("OriginalFilename", "netglance.exe")):
+    expect(strings.get(key) == value, f"{key} is {value}", strings.get(key))
+for key in ("FileDescription", "LegalCopyright"):
+    expect(bool(strings.get(key)), f"{key} is there", strings.get(key))
+# The words Windows' installer detection looks for.
+alarming = [f"{k}={v}" for k, v in strings.items() if re.search(r"install|setup|update|patch", v, re.I)]
+expect(not alarming, "no version text an installer detector reacts to", alarming)
+
+# The icon: group 1 with a 16x16 and a 32x32 image, each of them there.
+groups = resources(pefile.RESOURCE_TYPE["RT_GROUP_ICON"])
+icons = {name for name, _ in resources(pefile.RESOURCE_TYPE["RT_ICON"])}
+group = next((data for (name, _), data in groups.items() if name == 1), None)
+sizes, missing = set(), []
+if group is not None:
+    count = int.from_bytes(group[4:6], "little")
+    for i in range(count):
+        entry = group[6 + 14 * i: 20 + 14 * i]
+        sizes.add((entry[0] or 256, entry[1] or 256))
+        if int.from_bytes(entry[12:14], "little") not in icons:
+            missing.append(i)
+expect(group is not None and {(16, 16), (32, 32)} <= sizes and not missing,
+       "icon group 1 with 16x16 and 32x32 images", sorted(sizes))
+
+sys.exit(1 if failures else 0)
