@@ -95,7 +95,7 @@ struct Row {
   // With planted files the program runs as a copy of netglance.exe in a directory of the row's
   // own, from another current directory, with the files in both.
   std::vector<Planted> planted = {};
-  // The start-up look: the label reads kStartUpText and no graph shows, always; and this.
+  // The start-up look: with the gate, the label reads kStartUpText and no graph shows; and this.
   bool windowAsDesigned = false;      // title, size, place, styles, controls, the focus
   std::optional<TrayPicture> startUpTray = {};
   std::vector<Action> whileFree = {};  // once the gate is open for good, before the ending

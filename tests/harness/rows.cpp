@@ -179,9 +179,9 @@ std::vector<Row> MakeRows() {
           .ticks = {{"table 1/02-00-00-00-00-0a/100000/100000/100000000"},
                     {"table 1/02-00-00-00-00-0a/110240/105120/100000000", std::nullopt, std::nullopt,
                      TrayPicture::Both, {ShellLosesTheIcon(), BroadcastTaskbarCreated(1)}},
-                    // The broadcast is taken after this tick: the icon comes back, and then
+                    // The broadcast is taken after this tick; the next finds the icon gone and
                     {"table 1/02-00-00-00-00-0a/120480/105120/100000000"},
-                    // follows the ticks again.
+                    // puts it back, with the picture of its own second.
                     {"table 1/02-00-00-00-00-0a/120480/105120/100000000", Status("100000.00", "0.00", "0.00"),
                      Bars({0, 1, 1}), TrayPicture::Idle}},
           .shell = Shell::Wines,
@@ -191,7 +191,7 @@ std::vector<Row> MakeRows() {
           .ticks = [] {
             std::vector<Tick> ticks = Steady(5);
             ticks[1].then = {ClickTrayIconAndGraph()};
-            // Two ticks later the clicks and whatever they caused were long taken.
+            // Three ticks later the clicks and whatever they caused were long taken.
             ticks[4].then = {ExpectNothingOpened()};
             ticks[4].label = Status("100000.00", "10.00", "5.00");
             return ticks;

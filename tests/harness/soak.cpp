@@ -9,7 +9,8 @@
 // the check before it, so that exactly one waits in its queue and the program's own timer never
 // gets a turn. What such ticks show depends on how far apart they come, so none of them is
 // judged: the soak judges the memory the process holds, and then a few ticks at the program's
-// own pace, whose rates and bars are written out below.
+// own pace, whose rates and bars are written out below. A few ticks at its own pace come first
+// too, so that everything it makes once is made before the memory is first read.
 #include <windows.h>
 #include <psapi.h>
 
