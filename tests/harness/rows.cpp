@@ -175,15 +175,18 @@ std::vector<Row> MakeRows() {
               },
       },
       {
+          // A shell that restarts loses the icon and says so with "TaskbarCreated" (taken after
+          // tick 3): tick 4 finds the icon gone and puts it back, though its picture is the same.
           .name = "shell_restarts",
-          .ticks = {{"table 1/02-00-00-00-00-0a/100000/100000/100000000"},
-                    {"table 1/02-00-00-00-00-0a/110240/105120/100000000", std::nullopt, std::nullopt,
-                     TrayPicture::Both, {ShellLosesTheIcon(), BroadcastTaskbarCreated(1)}},
-                    // The broadcast is taken after this tick; the next finds the icon gone and
-                    {"table 1/02-00-00-00-00-0a/120480/105120/100000000"},
-                    // puts it back, with the picture of its own second.
-                    {"table 1/02-00-00-00-00-0a/120480/105120/100000000", Status("100000.00", "0.00", "0.00"),
-                     Bars({0, 1, 1}), TrayPicture::Idle}},
+          .ticks = [] {
+            std::vector<Tick> ticks = Steady(4);
+            ticks[1].tray = TrayPicture::Both;
+            ticks[1].then = {ShellLosesTheIcon(), BroadcastTaskbarCreated(1)};
+            ticks[3].label = Status("100000.00", "10.00", "5.00");
+            ticks[3].graph = Bars({1, 1, 1});
+            ticks[3].tray = TrayPicture::Both;
+            return ticks;
+          }(),
           .shell = Shell::Wines,
       },
       {
