@@ -21,8 +21,7 @@ wine_session_start_xvfb() {
   fd_file=$(mktemp)
   setsid Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$fd_file" </dev/null >>"$log" 2>&1 &
   _netglance_xvfb_pid=$!
-  local i
-  for i in $(seq 1 200); do
+  for _ in $(seq 1 200); do
     [ -s "$fd_file" ] && break
     kill -0 "$_netglance_xvfb_pid" 2>/dev/null || break
     sleep 0.05
