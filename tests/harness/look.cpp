@@ -1,9 +1,9 @@
 #include "look.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "support/background_marks.h"
+#include "support/status_line_look.h"
 #include "support/wine_tray.h"
 #include "build_tree.h"
 #include "text.h"
@@ -107,45 +107,20 @@ bool BackgroundIsIntact(const Pixels& client, std::string& why) {
 }
 
 bool LabelIsReadable(const Look& look, std::string& why) {
-  const Pixels& c = look.client;
-  if (!IsClientSized(c)) {
+  if (!IsClientSized(look.client)) {
     why = "no capture of the client area";
     return false;
   }
-  int foreign = 0, white = 0, inkLeft = kLabelRect.right, inkRight = -1;
-  bool edgesBlue = true;
+  Pixels label;
+  label.width = kLabelRect.right - kLabelRect.left;
+  label.height = kLabelRect.bottom - kLabelRect.top;
   for (int y = kLabelRect.top; y < kLabelRect.bottom; ++y) {
-    edgesBlue &= c.at(kLabelRect.left, y) == kBlue && c.at(kLabelRect.right - 1, y) == kBlue;
-    for (int x = kLabelRect.left; x < kLabelRect.right; ++x) {
-      const Rgb p = c.at(x, y);
-      if (p == kBlue) continue;
-      // Text is white on blue; smoothed edges lie between the two, so blue stays at its top.
-      if (p.blue < 250 || p.red < kBlue.red || p.green < kBlue.green) {
-        ++foreign;
-        continue;
-      }
-      if (p.red >= 230 && p.green >= 230) ++white;
-      inkLeft = std::min(inkLeft, x);
-      inkRight = std::max(inkRight, x);
-    }
+    for (int x = kLabelRect.left; x < kLabelRect.right; ++x) label.rgb.push_back(look.client.at(x, y));
   }
-  // The text's own width on one line, in the default GUI font every control of the window gets:
-  // a longer text wraps, the label cuts its second line, and its first line is not centred.
-  const std::wstring text = WideFrom1251(look.label);
-  HDC screen = GetDC(nullptr);
-  HGDIOBJ old = SelectObject(screen, GetStockObject(DEFAULT_GUI_FONT));
-  SIZE size = {};
-  GetTextExtentPoint32W(screen, text.c_str(), static_cast<int>(text.size()), &size);
-  SelectObject(screen, old);
-  ReleaseDC(nullptr, screen);
-  const bool fits = size.cx <= kLabelRect.right - kLabelRect.left;
-  const bool centred = !fits || inkRight < 0 ||
-                       std::abs(inkLeft + inkRight - (kLabelRect.left + kLabelRect.right - 1)) <= 8;
-  if (foreign == 0 && white >= 10 && edgesBlue && centred) return true;
-  why = std::to_string(foreign) + " pixels neither blue nor white, " + std::to_string(white) + " white (at least 10), " +
-        (edgesBlue ? "" : "edges not blue, ") + (centred ? "" : "ink at x " + std::to_string(inkLeft) + ".." +
-        std::to_string(inkRight) + " is not centred, ") + "for " + Readable1251(look.label);
-  return false;
+  // Held against the text as a label of its kind draws it, by the system's own text drawing.
+  const testing::StatusLineLook read = testing::JudgeStatusLine(label, look.label);
+  if (!read.readable) why = read.verdict + ", for " + Readable1251(look.label);
+  return read.readable;
 }
 
 const char* NameOf(TrayPicture picture) {

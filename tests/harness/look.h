@@ -49,7 +49,8 @@ Look LookAt(HWND window);
 
 // The picture outside the two controls is the background, pixel for pixel.
 bool BackgroundIsIntact(const Pixels& client, std::string& why);
-// White text, centred, on the label's blue; nothing else there.
+// The label reads as its text, white on its blue in the default GUI font, centred, the way a
+// reader sees it (support/status_line_look.h).
 bool LabelIsReadable(const Look& look, std::string& why);
 
 // Wine's notification area: its icon windows, and the picture one of them shows (the test
