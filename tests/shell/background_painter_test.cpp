@@ -1,5 +1,8 @@
 // The background painter on real windows: what the client area shows after SetWindowBackground,
 // what reaches the window's own procedure, and what a failed call leaves alone.
+#include <windows.h>
+#include <commctrl.h>
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -120,10 +123,10 @@ int CountWrongTiles(HWND window) {
   });
 }
 
-// Read through the wide entry point, as the painter installs its procedure: through the other
-// one Windows hands out a translating stand-in instead of the procedure itself.
-WNDPROC ProcedureOf(HWND window) {
-  return reinterpret_cast<WNDPROC>(GetWindowLongPtrW(window, GWLP_WNDPROC));
+// The painter's subclass on `window`, as comctl32 holds it: the reference data it was given.
+bool HasPainter(HWND window) {
+  DWORD_PTR record = 0;
+  return GetWindowSubclass(window, &BackgroundWindowProc, 0, &record) != FALSE && record != 0;
 }
 
 TEST(BackgroundPainter, TilesTheBitmapAtEveryMultipleFromTheTopLeft) {
@@ -172,12 +175,12 @@ TEST(BackgroundPainter, ASecondCallKeepsTheNumberAndTheProcedureAndShowsTheNewBi
 
   const int number = SetWindowBackground(window.get(), first.get());
   ASSERT_GT(number, 0);
-  EXPECT_EQ(FindBackgroundRecord(window.get(), false), number - 1);
-  EXPECT_EQ(ProcedureOf(window.get()), &BackgroundWindowProc);
+  EXPECT_EQ(FindBackgroundRecord(window.get()), number - 1);
+  EXPECT_TRUE(HasPainter(window.get()));
   EXPECT_EQ(CountWrongTiles(window.get()), 0);
 
   EXPECT_EQ(SetWindowBackground(window.get(), second.get()), number);
-  EXPECT_EQ(ProcedureOf(window.get()), &BackgroundWindowProc);
+  EXPECT_EQ(FindBackgroundRecord(window.get()), number - 1);
   EXPECT_EQ(CountWrongPixels(window.get(), [](int, int) { return Rgb{200, 30, 40}; }), 0);
 
   // Still one hop to the window's own procedure: installed twice, the painter would hand the
@@ -227,8 +230,8 @@ TEST(BackgroundPainter, AWindowWithoutARecordGetsTheDefaultProcedure) {
   TestWindow window(10, 10);
   ASSERT_NE(window.get(), nullptr);
   g_probes.clear();
-  EXPECT_EQ(BackgroundWindowProc(window.get(), WM_GETTEXTLENGTH, 0, 0), 5);
-  EXPECT_EQ(BackgroundWindowProc(window.get(), kProbe, 1, 2), 0);
+  EXPECT_EQ(BackgroundWindowProc(window.get(), WM_GETTEXTLENGTH, 0, 0, 0, 0), 5);
+  EXPECT_EQ(BackgroundWindowProc(window.get(), kProbe, 1, 2, 0, 0), 0);
   EXPECT_TRUE(g_probes.empty());
 }
 
@@ -308,9 +311,10 @@ TEST(BackgroundPainter, AFailedCallLeavesTheWindowAsItWas) {
 
   EXPECT_EQ(SetWindowBackground(nullptr, tile.get()), 0);
   EXPECT_EQ(SetWindowBackground(window.get(), nullptr), 0);
-  EXPECT_EQ(FindBackgroundRecord(window.get(), false), -1);
+  EXPECT_EQ(FindBackgroundRecord(window.get()), -1);
   EXPECT_EQ(SetWindowBackground(window.get(), gone), 0);  // its description cannot be read
-  EXPECT_EQ(FindBackgroundRecord(window.get(), false), -1);
+  EXPECT_EQ(FindBackgroundRecord(window.get()), -1);
+  EXPECT_FALSE(HasPainter(window.get()));
 
   // Untouched, the window still has the procedure its (ANSI) class gave it.
   EXPECT_EQ(reinterpret_cast<WNDPROC>(GetWindowLongA(window.get(), GWL_WNDPROC)), &RecordingProc);
