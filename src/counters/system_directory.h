@@ -24,7 +24,10 @@ class SystemLibrary {
   ~SystemLibrary() { reset(); }
   SystemLibrary(SystemLibrary&& other) noexcept : module_(std::exchange(other.module_, nullptr)) {}
   SystemLibrary& operator=(SystemLibrary&& other) noexcept {
-    std::swap(module_, other.module_);
+    if (this != &other) {
+      reset();
+      module_ = std::exchange(other.module_, nullptr);
+    }
     return *this;
   }
   SystemLibrary(const SystemLibrary&) = delete;
