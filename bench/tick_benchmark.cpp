@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "core/history_graph.h"
-#include "core/monitor_tick.h"
+#include "core/traffic_monitor.h"
 #include "counters/if_table.h"
 #include "counters/interface_sampler.h"
 
@@ -77,12 +77,11 @@ class BenchCanvas : public GraphCanvas {
     std::memset(buffers_[next_].data(), 0, buffers_[next_].size());
     return &buffers_[next_];
   }
-  bool OpenDrawing(GraphImage image, PixelBuffer& pixels) override {
+  bool GetGraphPixels(GraphImage image, PixelBuffer& pixels) override {
     auto* bits = static_cast<std::vector<uint8_t>*>(image);
     pixels = PixelBuffer{bits->data(), kGraphWidth, kGraphHeight, DibStride(kGraphWidth)};
     return true;
   }
-  void CloseDrawing(GraphImage) override {}
   void ShowGraphImage(GraphImage image) override {
     benchmark::DoNotOptimize(image);
     ++shows_;

@@ -1,6 +1,6 @@
 // Writes the window's background picture, resources/background.png: a 275x83 8-bit RGB picture
-// in the status line's blue carrying the graph's scale in white, as tests/support/
-// background_marks.h describes it.
+// in the status line's blue carrying the graph's scale in white, as resources/background_marks.h
+// describes it.
 //
 //   make_background_png <output.png>
 //
@@ -14,7 +14,7 @@
 #include <vector>
 
 // The one description of the picture, shared with the tests that check it.
-#include "../tests/support/background_marks.h"
+#include "resources/background_marks.h"
 
 namespace {
 

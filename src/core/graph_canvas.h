@@ -18,10 +18,9 @@ class GraphCanvas {
   // be made.
   virtual GraphImage CreateGraphImage(int width, int height) = 0;
 
-  // Opens a drawing context on `image` and hands out its pixels; false when no context can be
-  // opened. Every successful open is followed by CloseDrawing before the image is shown.
-  virtual bool OpenDrawing(GraphImage image, PixelBuffer& pixels) = 0;
-  virtual void CloseDrawing(GraphImage image) = 0;
+  // Hands out the pixels of `image` to be written in place, as they stand now; false when they
+  // cannot be had. What is written there is what the view shows once it is given the image.
+  virtual bool GetGraphPixels(GraphImage image, PixelBuffer& pixels) = 0;
 
   // Makes the view show `image` by reference, in place of what it showed; afterwards the view no
   // longer refers to the previous image.

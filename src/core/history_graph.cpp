@@ -6,6 +6,18 @@
 
 namespace netglance {
 
+void TrafficHistory::PushFront(int32_t barHeight) {
+  // The caller drops the overflow entry after every insertion, so there is always a free slot.
+  if (count_ == kSlots) DropBeyondBound();
+  head_ = (head_ + kSlots - 1) % kSlots;
+  slots_[head_] = barHeight;
+  ++count_;
+}
+
+void TrafficHistory::DropBeyondBound() {
+  if (count_ > kKeptEntries) count_ = kKeptEntries;
+}
+
 int FirstGreenRow(int32_t v) {
   // 64-bit so that 50 - v cannot wrap for any 32-bit v.
   const int64_t blackRun = 50 - int64_t{v};
@@ -49,7 +61,7 @@ void HistoryGraph::RenderHistoryGraph(int32_t barHeight) {
   GraphImage image = canvas_.CreateGraphImage(kGraphWidth, kGraphHeight);
   if (image == nullptr) return;
   PixelBuffer pixels;
-  if (!canvas_.OpenDrawing(image, pixels)) {
+  if (!canvas_.GetGraphPixels(image, pixels)) {
     canvas_.ReleaseGraphImage(image);
     return;
   }
@@ -58,7 +70,6 @@ void HistoryGraph::RenderHistoryGraph(int32_t barHeight) {
   // Only positions 0 to 249 fall inside the image; the entry at 251 is dropped after the walk.
   DrawHistory(history_, pixels);
   history_.DropBeyondBound();
-  canvas_.CloseDrawing(image);
 
   // The view refers to the image it shows, so the old one goes only after the view has the new.
   canvas_.ShowGraphImage(image);

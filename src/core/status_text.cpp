@@ -1,6 +1,5 @@
 #include "core/status_text.h"
 
-#include <cmath>
 #include <cstring>
 
 #include "core/two_decimals.h"
@@ -35,20 +34,6 @@ StatusText FormatStatusText(uint64_t linkSpeed, uint64_t deltaIn, uint64_t delta
   out[n] = '\0';
   text.length_ = n;
   return text;
-}
-
-int32_t ComputeBarHeight(uint64_t deltaIn) {
-  // 1024.2, not 1024: the graph's scale is a shade under 10 KB per pixel.
-  const double tenthsOfKb = static_cast<double>(deltaIn) / 1024.2;
-  // nearbyint rounds half to even in the default rounding mode.
-  const double height = std::nearbyint(tenthsOfKb / 10.0);
-  // Several fast links can carry more in a second than a 32-bit height can count.
-  return height >= 2147483647.0 ? INT32_MAX : static_cast<int32_t>(height);
-}
-
-ActivityState ClassifyActivity(uint64_t deltaIn, uint64_t deltaOut) {
-  if (deltaIn > 0) return deltaOut > 0 ? ActivityState::Both : ActivityState::ReceiveOnly;
-  return deltaOut > 0 ? ActivityState::SendOnly : ActivityState::Idle;
 }
 
 }  // namespace netglance

@@ -1,12 +1,9 @@
-// The numbers of one tick: the status line's text, the height of the graph's new bar and the
-// tray state.
+// The status line's text, as one tick makes it.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
-
-#include "core/traffic_types.h"
 
 namespace netglance {
 
@@ -32,12 +29,5 @@ class StatusText {
 // divided in double precision and written with two decimals as msvcrt's "%.2f" writes them
 // (WriteTwoDecimals). The kbit/s unit ends in Cyrillic es, both KB/s units in Latin c.
 StatusText FormatStatusText(uint64_t linkSpeed, uint64_t deltaIn, uint64_t deltaOut);
-
-// deltaIn / 1024.2 / 10.0 in double precision, rounded to the nearest integer, ties to even, and
-// held to the range of a 32-bit bar height (any bar above 50 is drawn the same).
-int32_t ComputeBarHeight(uint64_t deltaIn);
-
-// The tray state for the bytes received and sent in one tick.
-ActivityState ClassifyActivity(uint64_t deltaIn, uint64_t deltaOut);
 
 }  // namespace netglance

@@ -13,9 +13,13 @@ std::wstring SystemFilePath(const wchar_t* name) {
   return path;
 }
 
-HMODULE LoadSystemLibrary(const wchar_t* name) {
+SystemLibrary::SystemLibrary(const wchar_t* name) {
   const std::wstring path = SystemFilePath(name);
-  return path.empty() ? nullptr : LoadLibraryW(path.c_str());
+  if (!path.empty()) module_ = LoadLibraryW(path.c_str());
+}
+
+void SystemLibrary::reset() {
+  if (module_ != nullptr) FreeLibrary(std::exchange(module_, nullptr));
 }
 
 }  // namespace netglance

@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <string>
+#include <utility>
 
 namespace netglance {
 
@@ -13,7 +14,39 @@ namespace netglance {
 // system directory cannot be had.
 std::wstring SystemFilePath(const wchar_t* name);
 
-// LoadLibraryW of SystemFilePath(name); null when that fails. The caller frees the module.
-HMODULE LoadSystemLibrary(const wchar_t* name);
+// A library of the system directory, loaded by its full path (LoadLibraryW of SystemFilePath)
+// and freed when its owner goes. The one owner of a loaded module in the program. Empty when the
+// library cannot be loaded.
+class SystemLibrary {
+ public:
+  SystemLibrary() = default;
+  explicit SystemLibrary(const wchar_t* name);
+  ~SystemLibrary() { reset(); }
+  SystemLibrary(SystemLibrary&& other) noexcept : module_(std::exchange(other.module_, nullptr)) {}
+  SystemLibrary& operator=(SystemLibrary&& other) noexcept {
+    if (this != &other) {
+      reset();
+      module_ = std::exchange(other.module_, nullptr);
+    }
+    return *this;
+  }
+  SystemLibrary(const SystemLibrary&) = delete;
+  SystemLibrary& operator=(const SystemLibrary&) = delete;
+
+  explicit operator bool() const { return module_ != nullptr; }
+
+  // The library's export `name` as a `Function`; null when it has none (or nothing is loaded).
+  template <typename Function>
+  Function Find(const char* name) const {
+    if (module_ == nullptr) return nullptr;
+    return reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(module_, name)));
+  }
+
+  // Frees the library; the owner is empty afterwards.
+  void reset();
+
+ private:
+  HMODULE module_ = nullptr;
+};
 
 }  // namespace netglance

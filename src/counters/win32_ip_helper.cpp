@@ -3,7 +3,6 @@
 #include <windows.h>
 
 #include "counters/system_directory.h"
-#include "shell/scoped_win.h"
 
 namespace netglance {
 
@@ -12,9 +11,9 @@ using GetIfTableFn = DWORD(WINAPI*)(void* table, ULONG* size, BOOL order);
 }  // namespace
 
 uint32_t Win32IpHelper::ReadIfTable(uint8_t* table, uint32_t* size) {
-  const ScopedModule module(LoadSystemLibrary(L"IPHLPAPI.DLL"));
-  if (!module) return kIpHelperMissing;
-  const auto getIfTable = reinterpret_cast<GetIfTableFn>(reinterpret_cast<void*>(GetProcAddress(module.get(), "GetIfTable")));
+  const SystemLibrary ipHelper(L"IPHLPAPI.DLL");
+  if (!ipHelper) return kIpHelperMissing;
+  const auto getIfTable = ipHelper.Find<GetIfTableFn>("GetIfTable");
   if (getIfTable == nullptr) return kGetIfTableMissing;
   ULONG bytes = *size;
   const DWORD status = getIfTable(table, &bytes, FALSE);

@@ -1,22 +1,18 @@
 #include "shell/app.h"
 
 #include "shell/background_painter.h"
-#include "shell/event_loop.h"
 #include "shell/png_image.h"
 
 namespace netglance {
-namespace {
-constexpr UINT kTimerPeriodMilliseconds = 1000;
-}  // namespace
 
-NetglanceApp::NetglanceApp(HINSTANCE module, HANDLE heap, TrayShell& tray, Win32MonitorEnv::MillisecondClock clock)
+NetglanceApp::NetglanceApp(HINSTANCE module, HANDLE heap, TrayShell& tray, MillisecondClock clock)
     : module_(module),
+      clock_(clock),
       events_(heap),
       sampler_(ipHelper_),
       tray_(tray),
-      graph_(canvas_),
-      env_(sampler_, tray_, window_.label(), clock),
-      monitor_(env_, graph_) {
+      graph_(window_.view()),
+      monitor_(*this, graph_) {
   window_.ForwardResumeTo(monitor_);
 }
 
@@ -35,10 +31,9 @@ bool NetglanceApp::Start() {
   window_.label().Create(window_.get(), runtime_);
   window_.label().SetColours();
   window_.view().Create(window_.get(), runtime_);
-  canvas_.ShowIn(window_.view().get());
 
   window_.MakeToolWindow();
-  SetTimer(window_.get(), kMainTimerId, kTimerPeriodMilliseconds, nullptr);
+  StartTickTimer(window_.get());
   tray_.AddTrayIndicator(window_.get());
   window_.Show();
   return true;
@@ -46,23 +41,43 @@ bool NetglanceApp::Start() {
 
 void NetglanceApp::Run() {
   EventWait wait(events_, window_.get(), runtime_.accelerators.get());
-  RunEventLoop([&wait] { return wait.Next(); }, [this] {
-    RunTimerTick(window_.get(), kMainTimerId, kTimerPeriodMilliseconds, [this] {
-      monitor_.MonitorTick();
-      // On every tick, also one that shows nothing (offline, no sample): an unsure tray icon
-      // finds out then whether the shell holds it.
-      tray_.UpdateTrayIndicator();
-    });
-  });
+  RunEventLoop([&wait] { return wait.Next(); },
+               [this] { RunTimerTick(window_.get(), kMainTimerId, kTickPeriodMilliseconds, [this] { Tick(); }); });
 }
+
+void NetglanceApp::Tick() {
+  monitor_.MonitorTick();
+  // On every tick, also one that shows nothing (offline, no sample): an unsure tray icon finds
+  // out then whether the shell holds it.
+  tray_.UpdateTrayIndicator();
+}
+
+bool NetglanceApp::IsOnline() {
+  if (!winInetTried_) {
+    winInetTried_ = true;
+    winInet_ = SystemLibrary(L"wininet.dll");
+    getConnectedState_ = winInet_.Find<GetConnectedStateFn>("InternetGetConnectedState");
+  }
+  if (getConnectedState_ == nullptr) return false;
+  DWORD flags = 0;
+  return getConnectedState_(&flags, 0) != FALSE;
+}
+
+bool NetglanceApp::SampleInterfaces(InterfaceSample& sample) { return sampler_.SampleInterfaces(sample); }
+
+void NetglanceApp::ShowActivity(ActivityState state) { tray_.ShowActivity(state); }
+
+void NetglanceApp::SetStatusText(const char* text) { window_.label().SetText(text); }
 
 void NetglanceApp::Shutdown() {
   ReleaseWindowBackgrounds();
   tray_.RemoveTrayIndicator();
-  // IP Helper is freed at the end of every read; WinINet stays loaded until here.
-  env_.UnloadWinInet();
+  // IP Helper is freed at the end of every read; WinINet stays loaded until here, and is never
+  // loaded again.
+  winInetTried_ = true;
+  getConnectedState_ = nullptr;
+  winInet_.reset();
   window_.Destroy();
-  canvas_.ShowIn(nullptr);
   runtime_.accelerators.reset();
   // The view is gone, so the images it showed can go.
   graph_.ReleaseCurrentImage();

@@ -1,31 +1,36 @@
 // The program as a whole: start-up in its fixed order, the event loop, and shutdown in its
 // fixed order. The entry point makes the private heap, runs these three and ends the process.
+// The program is also the tick's outside world (MonitorEnv): WinINet's connection state, IP
+// Helper's interface table, the system's millisecond tick count, the tray icon and the status
+// label.
 #pragma once
 
 #include <windows.h>
 
 #include "core/history_graph.h"
-#include "core/monitor_tick.h"
+#include "core/monitor_env.h"
+#include "core/traffic_monitor.h"
 #include "counters/interface_sampler.h"
+#include "counters/system_directory.h"
 #include "counters/win32_ip_helper.h"
-#include "shell/gui_events.h"
+#include "shell/event_loop.h"
 #include "shell/gui_runtime.h"
 #include "shell/main_window.h"
 #include "shell/scoped_win.h"
 #include "shell/tray_indicator.h"
-#include "shell/win32_graph_canvas.h"
-#include "shell/win32_monitor_env.h"
 
 namespace netglance {
 
-class NetglanceApp {
+class NetglanceApp final : public MonitorEnv {
  public:
+  // The clock the tick reads; GetTickCount unless a test passes its own.
+  using MillisecondClock = DWORD(WINAPI*)();
+
   // The window events are queued on `heap`. `tray` is the shell the tray icon talks to; `clock`
   // the millisecond clock the tick measures the time between its samples with.
-  NetglanceApp(HINSTANCE module, HANDLE heap, TrayShell& tray,
-               Win32MonitorEnv::MillisecondClock clock = &GetTickCount);
+  NetglanceApp(HINSTANCE module, HANDLE heap, TrayShell& tray, MillisecondClock clock = &GetTickCount);
   // Whatever Shutdown has not released yet is released now, in the same order.
-  ~NetglanceApp() { Shutdown(); }
+  ~NetglanceApp() override { Shutdown(); }
   NetglanceApp(const NetglanceApp&) = delete;
   NetglanceApp& operator=(const NetglanceApp&) = delete;
 
@@ -39,30 +44,49 @@ class NetglanceApp {
   // left to release.
   void Shutdown();
 
+  // The tick's outside world. InternetGetConnectedState answers non-zero: WinINet is loaded at
+  // the first check, from the system directory by its full path, and stays until shutdown
+  // (without the library or the function every answer is false). The program does not import it:
+  // an imported DLL that is not one of the system's KnownDLLs is looked for beside the exe first,
+  // and its code would run before WinMain.
+  bool IsOnline() override;
+  bool SampleInterfaces(InterfaceSample& sample) override;
+  uint32_t MillisecondsNow() override { return clock_(); }
+  void ShowActivity(ActivityState state) override;
+  // Into the status label, if there is one.
+  void SetStatusText(const char* text) override;
+
   HWND window() const { return window_.get(); }
   HACCEL accelerators() const { return runtime_.accelerators.get(); }
   HBITMAP background() const { return background_.get(); }
   GuiEventQueue& events() { return events_; }
-  MonitorEnv& env() { return env_; }
+  GraphView& view() { return window_.view(); }
   HistoryGraph& graph() { return graph_; }
 
  private:
+  using GetConnectedStateFn = BOOL(WINAPI*)(DWORD* flags, DWORD reserved);
+
+  // One tick of the timer.
+  void Tick();
+
   // Each member is released after every member declared below it, which is the order of
   // shutdown read from the bottom up: the tray icon goes while the window still exists, any
-  // library still loaded before the window, the window (with its controls, the label's brush,
-  // its timer and then its class) before the accelerators, and the images last, once no view
-  // can show them.
+  // library still loaded before the window, the window (with its controls, its timer, the
+  // label's brush and then its class) before the accelerators, the graph images once no view
+  // can show them, and the background picture last.
   HINSTANCE module_;
+  MillisecondClock clock_;
   ScopedBitmap background_;  // background image 6; the painter only refers to it
-  Win32GraphCanvas canvas_;  // the graph images
   GuiRuntime runtime_;       // the accelerators
   GuiEventQueue events_;     // filled by the window's procedure
-  MainWindow window_;
+  MainWindow window_;        // with the graph view, which makes and holds the graph images
   Win32IpHelper ipHelper_;
   InterfaceSampler sampler_;
   TrayIndicator tray_;
+  bool winInetTried_ = false;
+  SystemLibrary winInet_;
+  GetConnectedStateFn getConnectedState_ = nullptr;  // from winInet_, while it is loaded
   HistoryGraph graph_;
-  Win32MonitorEnv env_;
   TrafficMonitor monitor_;
 };
 

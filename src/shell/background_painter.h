@@ -1,6 +1,7 @@
-// Gives a window a tiled bitmap background: the window's procedure is replaced by one that
-// answers WM_ERASEBKGND by tiling the bitmap over the client area from its top-left corner and
-// passes every other message on unchanged.
+// Gives a window a tiled bitmap background: a window subclass (SetWindowSubclass) that answers
+// WM_ERASEBKGND by tiling the bitmap over the client area from its top-left corner and passes
+// every other message on unchanged. The window's record is the subclass's reference data, and
+// goes with the window.
 #pragma once
 
 #include <windows.h>
@@ -8,18 +9,23 @@
 namespace netglance {
 
 // From now on `target`'s background is `source`, tiled; the window is redrawn at once. Returns
-// the window's record number counted from 1, or 0 when nothing was done. The caller keeps the
+// the window's record number, counted from 1 in the order the windows first got a background, or
+// 0 when nothing was done: then no record was made and the window is as it was. A second call
+// for the same window gives the same number and only changes the bitmap. The caller keeps the
 // bitmap alive for as long as the window can be painted.
 int SetWindowBackground(HWND target, HBITMAP source);
 
-// The window procedure that SetWindowBackground installs.
-LRESULT CALLBACK BackgroundWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+// The subclass procedure that SetWindowBackground installs, `record` being the window's record.
+// Called by hand with no record, it answers as the default procedure.
+LRESULT CALLBACK BackgroundWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
+                                      DWORD_PTR record);
 
-// Releases the painter's graphics objects at the end of the program. The windows keep their
-// records and procedures; an erase after this still paints.
+// Releases the painter's graphics objects at the end of the program: the memory DC that erases
+// share. The windows keep their records and procedures; an erase after this still paints, with a
+// memory DC of its own that goes when the erase ends.
 void ReleaseWindowBackgrounds();
 
-// Index of `hwnd`'s record, appending one when `create` is set and there is none; -1 otherwise.
-int FindBackgroundRecord(HWND hwnd, bool create);
+// The index of `hwnd`'s record (its number less 1), or -1 when it has none.
+int FindBackgroundRecord(HWND hwnd);
 
 }  // namespace netglance

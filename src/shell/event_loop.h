@@ -1,16 +1,72 @@
-// The program's event loop: wait for the next event, run one tick for a timer event, leave on a
-// close request, ignore everything else. The wait takes the thread's messages and dispatches
-// them; what the main window's procedure records during a dispatch becomes the next event, so a
-// tick always runs between two waits and never inside the dispatch of a message.
+// Once a second, and how the program gets there: the window's timer, the events that the main
+// window's procedure records during a dispatch, the wait that hands them out, and the loop that
+// runs a tick for every timer event and leaves on a close request. Window events go into a
+// first-in-first-out queue; notifications that come as messages of their own (the timer above
+// all) into one pending slot, where the last one recorded wins. So a tick always runs between two
+// waits, never inside the dispatch of a message, and the timer notifications of one dispatch make
+// one tick.
 #pragma once
 
 #include <windows.h>
 
-#include <functional>
-
-#include "shell/gui_events.h"
+#include <cstddef>
 
 namespace netglance {
+
+enum class GuiEvent {
+  None,           // nothing recorded
+  Message,        // a message went by that recorded nothing
+  Timer,          // the window's timer fired
+  Close,          // the user asked to close the window
+  WindowMoved,
+  WindowSized,
+  WindowActivated,
+  ControlClicked, // a click, double click or drag notification of the graph view
+  TrayClicked,    // a button pressed or double-clicked over the tray icon
+};
+
+// The main window's one timer: timer 1, once a second.
+inline constexpr UINT_PTR kMainTimerId = 1;
+inline constexpr UINT kTickPeriodMilliseconds = 1000;
+
+// Starts `window`'s timer 1 with a period of one second; each time it fires the window's
+// procedure records a Timer event.
+inline void StartTickTimer(HWND window) { SetTimer(window, kMainTimerId, kTickPeriodMilliseconds, nullptr); }
+
+class GuiEventQueue {
+ public:
+  // The queue's blocks come from `heap` (the program's private heap; any heap in a test).
+  explicit GuiEventQueue(HANDLE heap);
+  ~GuiEventQueue();
+  GuiEventQueue(const GuiEventQueue&) = delete;
+  GuiEventQueue& operator=(const GuiEventQueue&) = delete;
+
+  // Appends a window event. When no memory can be had the event is dropped, except a close
+  // request, which needs none: it is then kept after everything queued before it, and every
+  // event after it is dropped, since the loop ends at the close anyway. So a close request
+  // always comes out, whatever the heap does, and the order of what was queued stays.
+  void QueueWindowEvent(GuiEvent event);
+  // Takes the oldest window event; false when there is none.
+  bool TakeWindowEvent(GuiEvent& event);
+  size_t queuedCount() const { return count_ + (closeHeld_ ? 1 : 0); }
+
+  // The pending slot: recording replaces what it held.
+  void RecordPending(GuiEvent event) { pending_ = event; }
+  void ClearPending() { pending_ = GuiEvent::None; }
+  // Empties the slot and answers what it held (None when empty).
+  GuiEvent TakePending();
+
+ private:
+  bool Grow();
+
+  HANDLE heap_;
+  GuiEvent* events_ = nullptr;  // a ring of capacity_ entries
+  size_t capacity_ = 0;
+  size_t first_ = 0;
+  size_t count_ = 0;
+  bool closeHeld_ = false;  // a close request that found no room in the ring, after all of it
+  GuiEvent pending_ = GuiEvent::None;
+};
 
 class EventWait {
  public:
@@ -31,13 +87,25 @@ class EventWait {
   HACCEL accelerators_;
 };
 
-// Runs until `next` answers Close; calls `tick` once for every Timer it answers.
-void RunEventLoop(const std::function<GuiEvent()>& next, const std::function<void()>& tick);
+// Runs until `next()` answers Close; calls `tick()` once for every Timer it answers.
+template <typename Next, typename Tick>
+void RunEventLoop(Next&& next, Tick&& tick) {
+  for (;;) {
+    const GuiEvent event = next();
+    if (event == GuiEvent::Timer) tick();
+    if (event == GuiEvent::Close) return;
+  }
+}
 
-// Runs `tick`, one tick of `window`'s timer `timer` of `period` milliseconds. When the tick took
-// longer than half the period, the timer is started afresh: it fell due during the tick, or
+// Runs `tick()`, one tick of `window`'s timer `timer` of `period` milliseconds. When the tick
+// took longer than half the period, the timer is started afresh: it fell due during the tick, or
 // will soon, and the tick after this one would sample less than a period after it. So the next
 // tick comes a whole period after this one ended.
-void RunTimerTick(HWND window, UINT_PTR timer, UINT period, const std::function<void()>& tick);
+template <typename Tick>
+void RunTimerTick(HWND window, UINT_PTR timer, UINT period, Tick&& tick) {
+  const DWORD start = GetTickCount();
+  tick();
+  if (GetTickCount() - start > period / 2) SetTimer(window, timer, period, nullptr);
+}
 
 }  // namespace netglance

@@ -1,33 +1,18 @@
 #include "shell/main_window.h"
 
+#include <commctrl.h>
+
 #include "shell/text_1251.h"
 #include "shell/window_texts.h"
 
 namespace netglance {
 namespace {
 
-bool IsTabStop(HWND child) {
-  const LONG style = GetWindowLongW(child, GWL_STYLE);
-  return (style & WS_TABSTOP) != 0 && IsWindowEnabled(child) && IsWindowVisible(child);
-}
-
-// Moves the focus to the next (or previous) child with WS_TABSTOP after the focused one, with
-// wrap-around; without such a child nothing changes.
+// Moves the focus to the next (or previous) enabled, visible child with WS_TABSTOP after the
+// focused one, with wrap-around (from the window itself, to the first or last such child);
+// without such a child nothing changes.
 void MoveTabFocus(HWND window, bool previous) {
-  HWND stops[32];
-  int count = 0;
-  for (HWND child = GetWindow(window, GW_CHILD); child != nullptr && count < 32;
-       child = GetWindow(child, GW_HWNDNEXT)) {
-    if (IsTabStop(child)) stops[count++] = child;
-  }
-  if (count == 0) return;
-  HWND focus = GetFocus();
-  int current = -1;
-  for (int i = 0; i < count; ++i) {
-    if (stops[i] == focus) current = i;
-  }
-  int next = previous ? (current <= 0 ? count - 1 : current - 1) : (current + 1) % count;
-  SetFocus(stops[next]);
+  if (HWND next = GetNextDlgTabItem(window, GetFocus(), previous ? TRUE : FALSE)) SetFocus(next);
 }
 
 bool IsTrayButton(LPARAM mouse) {
@@ -64,7 +49,7 @@ bool MainWindow::Create(const GuiRuntime& runtime, GuiEventQueue& events, TrayIn
   WNDCLASSEXW windowClass{};
   windowClass.cbSize = sizeof(windowClass);
   windowClass.style = CS_DBLCLKS;
-  windowClass.lpfnWndProc = &Proc;
+  windowClass.lpfnWndProc = &ClassProc;
   windowClass.hInstance = runtime.module;
   windowClass.hIcon = runtime.icon;
   windowClass.hCursor = runtime.cursor;
@@ -90,19 +75,27 @@ void MainWindow::Show() {
 }
 
 void MainWindow::Destroy() {
-  window_.reset();  // the controls, the label's brush and the timer go with it
+  window_.reset();   // the controls and the timer go with it
+  label_.Release();  // and then the brush the label was painted with
   class_.reset();
 }
 
-LRESULT CALLBACK MainWindow::Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT CALLBACK MainWindow::ClassProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  // The creation parameter is this object for the window Create makes; a window of this class
+  // that someone else made has none, and only the default procedure.
   if (message == WM_NCCREATE) {
     const auto* creation = reinterpret_cast<const CREATESTRUCTW*>(lParam);
-    SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(creation->lpCreateParams));
+    if (creation->lpCreateParams != nullptr &&
+        !SetWindowSubclass(hwnd, &Proc, 0, reinterpret_cast<DWORD_PTR>(creation->lpCreateParams))) {
+      return FALSE;  // a window that would record no events could never be closed
+    }
   }
-  // Null before WM_NCCREATE, and for a window of this class that someone else made.
-  auto* self = reinterpret_cast<MainWindow*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-  if (self == nullptr) return DefWindowProcW(hwnd, message, wParam, lParam);
-  return self->Handle(hwnd, message, wParam, lParam);
+  return DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
+LRESULT CALLBACK MainWindow::Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                                  DWORD_PTR self) {
+  return reinterpret_cast<MainWindow*>(self)->Handle(hwnd, message, wParam, lParam);
 }
 
 LRESULT MainWindow::Handle(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -162,10 +155,7 @@ LRESULT MainWindow::Handle(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
       }
       break;  // DefWindowProc grants every request
     case WM_NCDESTROY:
-      // Gone, whoever destroyed it: nothing is left to destroy, and no later message (there is
-      // none) could reach this object.
-      SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
-      if (window_.get() == hwnd) window_.release();
+      RemoveWindowSubclass(hwnd, &Proc, 0);
       break;
     default:
       if (message == taskbarCreated_ && message != 0) {
@@ -174,7 +164,7 @@ LRESULT MainWindow::Handle(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
       }
       break;
   }
-  return DefWindowProcW(hwnd, message, wParam, lParam);
+  return DefSubclassProc(hwnd, message, wParam, lParam);
 }
 
 }  // namespace netglance

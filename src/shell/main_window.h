@@ -1,16 +1,17 @@
 // The program's one window: a centred 275 x 85 tool window with a title bar, a close button and
 // a system menu, carrying the status label and the graph view. Its procedure turns messages into
-// the events of the event loop (gui_events.h), answers the status label's colours, ignores
+// the events of the event loop (event_loop.h), answers the status label's colours, ignores
 // commands to minimise or maximise it and tells the tray icon of a shell's "TaskbarCreated".
-// The procedure reaches the window's object through the window itself (GWLP_USERDATA, set from
-// the creation parameter).
+// Like every procedure of the program's own, it is a window subclass (SetWindowSubclass) whose
+// reference data is its object: the class's procedure installs it at WM_NCCREATE, from the
+// creation parameter.
 #pragma once
 
 #include <windows.h>
 
-#include "core/monitor_tick.h"
+#include "core/traffic_monitor.h"
+#include "shell/event_loop.h"
 #include "shell/graph_view.h"
-#include "shell/gui_events.h"
 #include "shell/gui_runtime.h"
 #include "shell/scoped_win.h"
 #include "shell/status_label.h"
@@ -23,8 +24,6 @@ inline constexpr int kClientHeight = 85;
 inline constexpr DWORD kMainWindowStyle = WS_CAPTION | WS_SYSMENU;  // 0x00C80000
 // The class of window 0.
 inline constexpr wchar_t kMainWindowClass[] = L"WindowClass_0";
-// The window's one timer: timer 1.
-inline constexpr UINT_PTR kMainTimerId = 1;
 
 // The outer rectangle for a 275 x 85 client area, cut to the screen and centred on it.
 struct WindowPlacement {
@@ -32,9 +31,9 @@ struct WindowPlacement {
 };
 WindowPlacement ComputeMainWindowPlacement();
 
-// The window with its class and its two controls. Destroying the window takes the controls
-// (and the label's brush) and the timer along; the class goes after the window. Whatever is
-// left when the object goes is released then, in that order.
+// The window with its class and its two controls. Destroying the window takes the controls and
+// the timer along; the label's brush goes after the label, the class after the window. Whatever
+// is left when the object goes is released then, in that order, and the view's images last.
 class MainWindow {
  public:
   MainWindow() = default;
@@ -57,8 +56,9 @@ class MainWindow {
   // Shows and activates the window.
   void Show();
 
-  // Destroys the window with its controls and timer, then unregisters the class. Does nothing
-  // for what is gone already.
+  // Destroys the window with its controls and timer, deletes the label's brush, then
+  // unregisters the class. Does nothing for what is gone already. The view's images stay: the
+  // graph releases them.
   void Destroy();
 
   HWND get() const { return window_.get(); }
@@ -66,14 +66,16 @@ class MainWindow {
   GraphView& view() { return view_; }
 
  private:
-  static LRESULT CALLBACK Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+  static LRESULT CALLBACK ClassProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+  static LRESULT CALLBACK Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR self);
   LRESULT Handle(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
   GuiEventQueue* events_ = nullptr;
   TrayIndicator* tray_ = nullptr;
   TrafficMonitor* monitor_ = nullptr;
   UINT taskbarCreated_ = 0;
-  // Declared in the order of their making: the window goes first, the class last.
+  // Declared in the order of their making: the window goes first, the class last; the view,
+  // with the images it made, after the window.
   ScopedWindowClass class_;
   StatusLabel label_;
   GraphView view_;

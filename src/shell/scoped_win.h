@@ -1,6 +1,8 @@
 // One small owner per kind of Windows handle, so that no handle is released by hand and every
 // path out of a function releases what it made. Each is move-only; release() hands the handle
-// over to a new owner.
+// over to a new owner. The others live beside what makes their handles: a loaded library is a
+// SystemLibrary (counters/system_directory.h), a tray icon a ShellIcon (tray_indicator.h). A
+// child window has no owner of its own: its parent destroys it.
 #pragma once
 
 #include <windows.h>
@@ -41,12 +43,6 @@ struct GdiObjectTraits {
 struct MemoryDcTraits {
   static void Close(HDC h) { DeleteDC(h); }
 };
-struct IconTraits {
-  static void Close(HICON h) { DestroyIcon(h); }
-};
-struct ModuleTraits {
-  static void Close(HMODULE h) { FreeLibrary(h); }
-};
 struct WindowTraits {
   static void Close(HWND h) { DestroyWindow(h); }
 };
@@ -57,8 +53,6 @@ struct AcceleratorTraits {
 using ScopedBitmap = ScopedHandle<HBITMAP, GdiObjectTraits>;
 using ScopedBrush = ScopedHandle<HBRUSH, GdiObjectTraits>;
 using ScopedMemoryDc = ScopedHandle<HDC, MemoryDcTraits>;  // from CreateCompatibleDC
-using ScopedIcon = ScopedHandle<HICON, IconTraits>;
-using ScopedModule = ScopedHandle<HMODULE, ModuleTraits>;
 using ScopedWindow = ScopedHandle<HWND, WindowTraits>;
 using ScopedAccelerators = ScopedHandle<HACCEL, AcceleratorTraits>;
 

@@ -11,41 +11,27 @@ constexpr UINT kColourRedraw = RDW_INVALIDATE | RDW_INTERNALPAINT | RDW_ERASE | 
 
 }  // namespace
 
-// In front of the static control's procedure: the brush goes with the label, however the label
-// goes.
-LRESULT CALLBACK StatusLabel::Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_NCDESTROY) {
-    if (auto* self = static_cast<StatusLabel*>(SubclassOwner(hwnd))) {
-      self->ground_.reset();
-      if (self->label_.get() == hwnd) self->label_.release();
-    }
-  }
-  return CallPreviousProc(hwnd, message, wParam, lParam);
-}
-
 bool StatusLabel::Create(HWND parent, const GuiRuntime& runtime) {
-  if (label_) return false;
+  if (label_ != nullptr) return false;
   const std::wstring text = WideFrom1251(kFirstStatusText);
-  label_.reset(CreateWindowExW(0, L"Static", text.c_str(), kStatusLabelStyle, 0, 7, 275, 15, parent,
-                               reinterpret_cast<HMENU>(static_cast<INT_PTR>(kStatusLabelId)),
-                               runtime.module, nullptr));
-  if (!label_) return false;
-  SubclassControl(label_.get(), &Proc, subclass_, this);
-  SendMessageW(label_.get(), WM_SETFONT, reinterpret_cast<WPARAM>(runtime.controlFont), TRUE);
+  label_ = CreateWindowExW(0, L"Static", text.c_str(), kStatusLabelStyle, 0, 7, 275, 15, parent,
+                           reinterpret_cast<HMENU>(static_cast<INT_PTR>(kStatusLabelId)), runtime.module, nullptr);
+  if (label_ == nullptr) return false;
+  SendMessageW(label_, WM_SETFONT, reinterpret_cast<WPARAM>(runtime.controlFont), TRUE);
   return true;
 }
 
 void StatusLabel::SetColours() {
-  if (!label_) return;
+  if (label_ == nullptr) return;
   // The text colour is answered together with the ground (below), as the colours are only
   // ever set as a pair; each change still redraws the label, as a change of colour does.
-  RedrawWindow(label_.get(), nullptr, nullptr, kColourRedraw);
+  RedrawWindow(label_, nullptr, nullptr, kColourRedraw);
   ground_.reset(CreateSolidBrush(kStatusBackgroundColour));
-  RedrawWindow(label_.get(), nullptr, nullptr, kColourRedraw);
+  RedrawWindow(label_, nullptr, nullptr, kColourRedraw);
 }
 
 bool StatusLabel::AnswerColours(HWND control, HDC dc, HBRUSH& brush) const {
-  if (control == nullptr || control != label_.get()) return false;
+  if (control == nullptr || control != label_) return false;
   if (!ground_) return false;  // no colours set (or no brush): the system's own
   SetTextColor(dc, kStatusTextColour);
   SetBkColor(dc, kStatusBackgroundColour);
@@ -54,8 +40,8 @@ bool StatusLabel::AnswerColours(HWND control, HDC dc, HBRUSH& brush) const {
 }
 
 void StatusLabel::SetText(const char* text) {
-  if (!label_ || text == nullptr) return;
-  SetWindowTextW(label_.get(), WideFrom1251(text).c_str());
+  if (label_ == nullptr || text == nullptr) return;
+  SetWindowTextW(label_, WideFrom1251(text).c_str());
 }
 
 }  // namespace netglance

@@ -5,7 +5,6 @@
 
 #include <windows.h>
 
-#include "shell/control_subclass.h"
 #include "shell/gui_runtime.h"
 #include "shell/scoped_win.h"
 
@@ -15,12 +14,12 @@ inline constexpr int kStatusLabelId = 0;  // control 0
 inline constexpr COLORREF kStatusTextColour = RGB(255, 255, 255);
 inline constexpr COLORREF kStatusBackgroundColour = RGB(1, 90, 254);
 
-// The label and its ground brush. The control is a child of its parent and normally goes with
-// it; the brush goes with the control. Whatever is left when the object goes is released then.
+// The label and its ground brush. The control is a child of its parent and goes with it; the
+// brush, made with the colours, is this object's own, and goes at Release or with the object,
+// either of them after the control.
 class StatusLabel {
  public:
   StatusLabel() = default;
-  ~StatusLabel() { label_.reset(); }
   StatusLabel(const StatusLabel&) = delete;
   StatusLabel& operator=(const StatusLabel&) = delete;
 
@@ -39,14 +38,17 @@ class StatusLabel {
   // Shows `text` (zero-terminated Windows-1251) in the label. Does nothing without a label.
   void SetText(const char* text);
 
-  HWND get() const { return label_.get(); }
+  // The parent has destroyed the control: deletes the brush it was painted with and forgets it.
+  void Release() {
+    label_ = nullptr;
+    ground_.reset();
+  }
+
+  HWND get() const { return label_; }
 
  private:
-  static LRESULT CALLBACK Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
-
-  ScopedWindow label_;  // let go, not destroyed, when the parent takes it along
-  ScopedBrush ground_;  // deleted when the label is destroyed
-  ControlSubclass subclass_;
+  HWND label_ = nullptr;  // the control; its parent destroys it
+  ScopedBrush ground_;    // the label's ground, made with its colours
 };
 
 }  // namespace netglance

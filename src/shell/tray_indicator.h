@@ -28,6 +28,31 @@ class TrayShell {
 // The real shell.
 TrayShell& SystemTrayShell();
 
+// An icon handed out by `shell` (or made by anyone, given SystemTrayShell()), destroyed through
+// that shell when it goes, so that a fake shell sees every icon go. The program's one owner of
+// icons.
+class ShellIcon {
+ public:
+  ShellIcon() = default;
+  ShellIcon(TrayShell& shell, HICON icon) : shell_(&shell), icon_(icon) {}
+  ~ShellIcon() { reset(); }
+  ShellIcon(const ShellIcon&) = delete;
+  ShellIcon& operator=(const ShellIcon&) = delete;
+
+  HICON get() const { return icon_; }
+  explicit operator bool() const { return icon_ != nullptr; }
+  // Destroys the icon held, if any, and holds `icon` of `shell` from now on.
+  void reset(TrayShell* shell = nullptr, HICON icon = nullptr) {
+    if (icon_ != nullptr) shell_->DestroyIcon(icon_);
+    shell_ = shell;
+    icon_ = icon;
+  }
+
+ private:
+  TrayShell* shell_ = nullptr;
+  HICON icon_ = nullptr;
+};
+
 // The icon keeps the picture the ticks want in the notification area for as long as the program
 // runs, whatever the shell answers. A shell's FALSE does not say that it lacks the icon: a busy
 // one refuses changes of an icon it holds, and Shell_NotifyIconA answers FALSE when the shell
@@ -88,25 +113,6 @@ class TrayIndicator {
     kSure,      // the shell accepted our icon with the picture held_, as far as we know
     kUnsure,    // the shell refused something or announced itself anew: find out on update
     kAbsent,    // no indicator: no start-up icon or owner, or removed. Final
-  };
-
-  // An icon the shell extracted, destroyed through that shell when it goes.
-  class ShellIcon {
-   public:
-    ShellIcon() = default;
-    ~ShellIcon() { reset(); }
-    ShellIcon(const ShellIcon&) = delete;
-    ShellIcon& operator=(const ShellIcon&) = delete;
-    HICON get() const { return icon_; }
-    void reset(TrayShell* shell = nullptr, HICON icon = nullptr) {
-      if (icon_ != nullptr) shell_->DestroyIcon(icon_);
-      shell_ = shell;
-      icon_ = icon;
-    }
-
-   private:
-    TrayShell* shell_ = nullptr;
-    HICON icon_ = nullptr;
   };
 
   static Slot SlotOf(ActivityState state);

@@ -1,5 +1,5 @@
 // An in-memory GraphCanvas: images are plain pixel blocks in the DIB layout. It can be told to
-// refuse images or drawing contexts, and it checks the ownership rule that matters on Windows:
+// refuse images or their pixels, and it checks the ownership rule that matters on Windows:
 // an image is never released while the view still shows it. Like the Windows canvas it refuses
 // a third image while two are alive, as the graph never needs more than the one on show and
 // the one drawn next.
@@ -21,7 +21,6 @@ class FakeCanvas : public GraphCanvas {
     int width = 0;
     int height = 0;
     std::vector<uint8_t> bits;
-    bool open = false;
     PixelBuffer view() {
       return PixelBuffer{bits.data(), width, height, DibStride(width)};
     }
@@ -42,23 +41,15 @@ class FakeCanvas : public GraphCanvas {
     return handle;
   }
 
-  bool OpenDrawing(GraphImage image, PixelBuffer& pixels) override {
+  bool GetGraphPixels(GraphImage image, PixelBuffer& pixels) override {
     Image& img = Get(image);
     if (refuseDrawing) return false;
-    EXPECT_FALSE(img.open);
-    img.open = true;
     pixels = img.view();
     return true;
   }
 
-  void CloseDrawing(GraphImage image) override {
-    Image& img = Get(image);
-    EXPECT_TRUE(img.open);
-    img.open = false;
-  }
-
   void ShowGraphImage(GraphImage image) override {
-    EXPECT_FALSE(Get(image).open) << "an image is shown only after its drawing context is closed";
+    Get(image);  // an image this canvas made and has not released
     shown = image;
     ++showCalls;
   }

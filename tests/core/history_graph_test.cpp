@@ -146,7 +146,7 @@ TEST_F(HistoryGraphTest, NoImageMeansNothingRecordedAndTheOldGraphStays) {
   graph.RenderHistoryGraph(30);
   EXPECT_EQ(graph.history().size(), 2u);
   EXPECT_EQ(canvas.shown, before);
-  EXPECT_EQ(canvas.liveImages(), 1u) << "the image without a drawing context was released";
+  EXPECT_EQ(canvas.liveImages(), 1u) << "the image whose pixels could not be had was released";
 
   canvas.refuseDrawing = false;
   graph.RenderHistoryGraph(30);

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "support/background_marks.h"
+#include "resources/background_marks.h"
 #include "support/status_line_look.h"
 #include "support/wine_tray.h"
 #include "build_tree.h"

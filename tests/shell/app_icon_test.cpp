@@ -6,6 +6,7 @@
 
 #include "started_program.h"
 #include "support/dib_pixels.h"
+#include "shell/tray_indicator.h"
 
 namespace netglance {
 namespace {
@@ -24,8 +25,8 @@ TEST(ProgramIcon, TheWindowClassShowsTheIconOfResources) {
   ASSERT_NE(classIcon, nullptr) << "LoadIcon(module, 1) found the icon resource";
 
   // The committed file, read by the system's own icon loader.
-  ScopedIcon committed(static_cast<HICON>(
-      LoadImageW(nullptr, NETGLANCE_APP_ICON_FILE, IMAGE_ICON, 32, 32, LR_LOADFROMFILE)));
+  ShellIcon committed(SystemTrayShell(), static_cast<HICON>(LoadImageW(nullptr, NETGLANCE_APP_ICON_FILE,
+                                                                        IMAGE_ICON, 32, 32, LR_LOADFROMFILE)));
   ASSERT_NE(committed.get(), nullptr);
   const Pixels shown = Drawn32(classIcon), wanted = Drawn32(committed.get());
   ASSERT_TRUE(shown.ok() && wanted.ok());

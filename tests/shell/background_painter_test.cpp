@@ -1,8 +1,12 @@
 // The background painter on real windows: what the client area shows after SetWindowBackground,
 // what reaches the window's own procedure, and what a failed call leaves alone.
+#include <windows.h>
+#include <commctrl.h>
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -120,10 +124,60 @@ int CountWrongTiles(HWND window) {
   });
 }
 
-// Read through the wide entry point, as the painter installs its procedure: through the other
-// one Windows hands out a translating stand-in instead of the procedure itself.
-WNDPROC ProcedureOf(HWND window) {
-  return reinterpret_cast<WNDPROC>(GetWindowLongPtrW(window, GWLP_WNDPROC));
+// The calls of CreateCompatibleDC and DeleteDC that this exe's own code makes (the painter's
+// among them), counted while an object lives: the exe's import slots for the two functions point
+// at counters that call the system's own in turn.
+extern "C" {
+extern decltype(&CreateCompatibleDC) g_createCompatibleDcSlot asm("__imp__CreateCompatibleDC@4");
+extern decltype(&DeleteDC) g_deleteDcSlot asm("__imp__DeleteDC@4");
+}
+int g_memoryDcsMade = 0;
+int g_memoryDcsDeleted = 0;
+decltype(&CreateCompatibleDC) g_systemCreateCompatibleDc = nullptr;
+decltype(&DeleteDC) g_systemDeleteDc = nullptr;
+
+HDC WINAPI CountedCreateCompatibleDc(HDC dc) {
+  HDC made = g_systemCreateCompatibleDc(dc);
+  g_memoryDcsMade += made != nullptr ? 1 : 0;
+  return made;
+}
+BOOL WINAPI CountedDeleteDc(HDC dc) {
+  const BOOL deleted = g_systemDeleteDc(dc);
+  g_memoryDcsDeleted += deleted ? 1 : 0;
+  return deleted;
+}
+
+template <typename Function>
+void PointSlotAt(Function& slot, Function function) {
+  DWORD was = 0;
+  VirtualProtect(&slot, sizeof slot, PAGE_READWRITE, &was);
+  slot = function;
+  VirtualProtect(&slot, sizeof slot, was, &was);
+}
+
+class MemoryDcCount {
+ public:
+  MemoryDcCount() {
+    g_memoryDcsMade = g_memoryDcsDeleted = 0;
+    g_systemCreateCompatibleDc = g_createCompatibleDcSlot;
+    g_systemDeleteDc = g_deleteDcSlot;
+    PointSlotAt(g_createCompatibleDcSlot, &CountedCreateCompatibleDc);
+    PointSlotAt(g_deleteDcSlot, &CountedDeleteDc);
+  }
+  ~MemoryDcCount() {
+    PointSlotAt(g_createCompatibleDcSlot, g_systemCreateCompatibleDc);
+    PointSlotAt(g_deleteDcSlot, g_systemDeleteDc);
+  }
+  MemoryDcCount(const MemoryDcCount&) = delete;
+  MemoryDcCount& operator=(const MemoryDcCount&) = delete;
+  int made() const { return g_memoryDcsMade; }
+  int live() const { return g_memoryDcsMade - g_memoryDcsDeleted; }
+};
+
+// The painter's subclass on `window`, as comctl32 holds it: the reference data it was given.
+bool HasPainter(HWND window) {
+  DWORD_PTR record = 0;
+  return GetWindowSubclass(window, &BackgroundWindowProc, 0, &record) != FALSE && record != 0;
 }
 
 TEST(BackgroundPainter, TilesTheBitmapAtEveryMultipleFromTheTopLeft) {
@@ -172,12 +226,12 @@ TEST(BackgroundPainter, ASecondCallKeepsTheNumberAndTheProcedureAndShowsTheNewBi
 
   const int number = SetWindowBackground(window.get(), first.get());
   ASSERT_GT(number, 0);
-  EXPECT_EQ(FindBackgroundRecord(window.get(), false), number - 1);
-  EXPECT_EQ(ProcedureOf(window.get()), &BackgroundWindowProc);
+  EXPECT_EQ(FindBackgroundRecord(window.get()), number - 1);
+  EXPECT_TRUE(HasPainter(window.get()));
   EXPECT_EQ(CountWrongTiles(window.get()), 0);
 
   EXPECT_EQ(SetWindowBackground(window.get(), second.get()), number);
-  EXPECT_EQ(ProcedureOf(window.get()), &BackgroundWindowProc);
+  EXPECT_EQ(FindBackgroundRecord(window.get()), number - 1);
   EXPECT_EQ(CountWrongPixels(window.get(), [](int, int) { return Rgb{200, 30, 40}; }), 0);
 
   // Still one hop to the window's own procedure: installed twice, the painter would hand the
@@ -227,8 +281,8 @@ TEST(BackgroundPainter, AWindowWithoutARecordGetsTheDefaultProcedure) {
   TestWindow window(10, 10);
   ASSERT_NE(window.get(), nullptr);
   g_probes.clear();
-  EXPECT_EQ(BackgroundWindowProc(window.get(), WM_GETTEXTLENGTH, 0, 0), 5);
-  EXPECT_EQ(BackgroundWindowProc(window.get(), kProbe, 1, 2), 0);
+  EXPECT_EQ(BackgroundWindowProc(window.get(), WM_GETTEXTLENGTH, 0, 0, 0, 0), 5);
+  EXPECT_EQ(BackgroundWindowProc(window.get(), kProbe, 1, 2, 0, 0), 0);
   EXPECT_TRUE(g_probes.empty());
 }
 
@@ -288,6 +342,43 @@ TEST(BackgroundPainter, SlowLoopReleaseGivesTheMemoryDcBackSoThatEveryRunCanStil
   EXPECT_EQ(CountWrongTiles(window.get()), 0);
 }
 
+TEST(BackgroundPainter, AfterTheReleaseNothingItMakesOutlivesTheEraseThatNeededIt) {
+  // At shutdown the window is destroyed after the release, and the messages of its destruction
+  // pass the painter: a memory DC made for them would live to the end of the process.
+  ScopedBitmap tile = MakePattern();
+  ScopedBitmap target(MakeDib24(kTileWidth, kTileHeight, [](int, int) { return Rgb{0, 0, 0}; }));
+  ScopedMemoryDc dc(CreateCompatibleDC(nullptr));
+  ASSERT_TRUE(dc);
+  ScopedSelect selected(dc.get(), target.get());
+  ASSERT_TRUE(selected.ok());
+  std::optional<TestWindow> window(std::in_place, kTileWidth, kTileHeight);
+  ASSERT_NE(window->get(), nullptr);
+  ASSERT_GT(SetWindowBackground(window->get(), tile.get()), 0);
+  ReleaseWindowBackgrounds();
+  {
+    MemoryDcCount dcs;
+    EXPECT_EQ(SendMessageA(window->get(), kProbe, 3, 4), ProbeResult(3, 4));
+    char title[16] = {};
+    EXPECT_EQ(GetWindowTextA(window->get(), title, sizeof(title)), 5);
+    EXPECT_EQ(dcs.made(), 0) << "only an erase needs a memory DC";
+    for (int erase = 1; erase <= 3; ++erase) {
+      EXPECT_EQ(SendMessageA(window->get(), WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc.get()), 0), 1);
+      EXPECT_EQ(dcs.made(), erase) << "an erase after the release makes a memory DC of its own";
+      EXPECT_EQ(dcs.live(), 0) << "and it goes with the erase";
+    }
+    window.reset();
+    EXPECT_EQ(dcs.live(), 0) << "nothing made while the window was destroyed is left";
+  }
+  int wrong = 0;
+  for (int y = 0; y < kTileHeight; ++y) {
+    for (int x = 0; x < kTileWidth; ++x) {
+      const Rgb want = Pattern(x, y);
+      wrong += GetPixel(dc.get(), x, y) != RGB(want.red, want.green, want.blue);
+    }
+  }
+  EXPECT_EQ(wrong, 0) << "the erases after the release drew the tiles";
+}
+
 TEST(BackgroundPainter, TheClassBrushIsTakenAwayAndDeleted) {
   HBRUSH green = CreateSolidBrush(RGB(0, 255, 0));
   ScopedBitmap tile = MakePattern();
@@ -308,9 +399,10 @@ TEST(BackgroundPainter, AFailedCallLeavesTheWindowAsItWas) {
 
   EXPECT_EQ(SetWindowBackground(nullptr, tile.get()), 0);
   EXPECT_EQ(SetWindowBackground(window.get(), nullptr), 0);
-  EXPECT_EQ(FindBackgroundRecord(window.get(), false), -1);
+  EXPECT_EQ(FindBackgroundRecord(window.get()), -1);
   EXPECT_EQ(SetWindowBackground(window.get(), gone), 0);  // its description cannot be read
-  EXPECT_EQ(FindBackgroundRecord(window.get(), false), -1);
+  EXPECT_EQ(FindBackgroundRecord(window.get()), -1);
+  EXPECT_FALSE(HasPainter(window.get()));
 
   // Untouched, the window still has the procedure its (ANSI) class gave it.
   EXPECT_EQ(reinterpret_cast<WNDPROC>(GetWindowLongA(window.get(), GWL_WNDPROC)), &RecordingProc);
@@ -321,6 +413,13 @@ TEST(BackgroundPainter, AFailedCallLeavesTheWindowAsItWas) {
   UpdateWindow(window.get());
   EXPECT_EQ(CountWrongPixels(window.get(), [](int, int) { return Rgb{0, 255, 0}; }), 0);
   DeleteObject(green);
+
+  // Nor was a record made for nobody: the next window to get a background gets the next number.
+  TestWindow before(4, 4), after(4, 4);
+  const int number = SetWindowBackground(before.get(), tile.get());
+  ASSERT_GT(number, 0);
+  EXPECT_EQ(SetWindowBackground(window.get(), gone), 0);
+  EXPECT_EQ(SetWindowBackground(after.get(), tile.get()), number + 1);
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "support/background_marks.h"
+#include "resources/background_marks.h"
 #include "support/dib_pixels.h"
 #include "shell/png_image.h"
 #include "shell/scoped_win.h"

@@ -8,7 +8,6 @@
 
 #include "started_program.h"
 #include "shell/event_loop.h"
-#include "shell/gui_events.h"
 #include "shell/main_window.h"
 #include "shell/tray_indicator.h"
 

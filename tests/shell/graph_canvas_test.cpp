@@ -1,5 +1,5 @@
-// The history graph drawn through the real Windows side: DIB sections from Win32GraphCanvas,
-// shown by a real graph view. A long run must neither leak an image nor lose the picture.
+// The history graph drawn through the real Windows side: DIB sections made by a graph view, and
+// shown by it in a real window. A long run must neither leak an image nor lose the picture.
 #include <gtest/gtest.h>
 
 #include "core/history_graph.h"
@@ -7,7 +7,6 @@
 #include "shell/graph_view.h"
 #include "shell/gui_runtime.h"
 #include "shell/scoped_win.h"
-#include "shell/win32_graph_canvas.h"
 
 namespace netglance {
 namespace {
@@ -36,10 +35,10 @@ class ViewHost {
     view_.Create(window_.get(), InitGuiRuntime(GetModuleHandleW(nullptr)));
   }
   HWND window() const { return window_.get(); }
-  HWND view() const { return view_.get(); }
+  GraphView& view() { return view_; }
 
  private:
-  GraphView view_;  // goes with the window, which goes first
+  GraphView view_;  // its control goes with the window, which goes first
   ScopedWindow window_;
 };
 
@@ -52,7 +51,7 @@ Rgb Expected(int32_t value, int y) {
 }
 
 TEST(Win32GraphCanvas, ImagesAreBlackBottomUp24BitSectionsWhosePixelsTheCoreDraws) {
-  Win32GraphCanvas canvas;
+  GraphView canvas;
   HBITMAP image = static_cast<HBITMAP>(canvas.CreateGraphImage(250, 50));
   ASSERT_NE(image, nullptr);
   const DIBSECTION dib = DescribeDib(image);
@@ -65,24 +64,23 @@ TEST(Win32GraphCanvas, ImagesAreBlackBottomUp24BitSectionsWhosePixelsTheCoreDraw
     for (int x = 0; x < 250; ++x) ASSERT_EQ(DibPixel(dib, x, y), kBlackPixel) << x << "," << y;
   }
   PixelBuffer pixels;
-  ASSERT_TRUE(canvas.OpenDrawing(image, pixels));
+  ASSERT_TRUE(canvas.GetGraphPixels(image, pixels));
   EXPECT_EQ(pixels.width, 250);
   EXPECT_EQ(pixels.height, 50);
   EXPECT_EQ(pixels.stride, 752) << "750 bytes of pixels, padded to a multiple of 4";
   pixels.Set(3, 0, kGreen);  // top row
-  canvas.CloseDrawing(image);
   EXPECT_EQ(DibPixel(dib, 3, 0), kGreenPixel);
   EXPECT_EQ(DibPixel(dib, 3, 49), kBlackPixel);
 
   PixelBuffer none;
-  EXPECT_FALSE(canvas.OpenDrawing(nullptr, none));
+  EXPECT_FALSE(canvas.GetGraphPixels(nullptr, none));
 }
 
 TEST(Win32GraphCanvas, OwnsWhatItMakesUntilReleasedAndDeletesWhatIsLeftWhenItGoes) {
   HBITMAP released = nullptr;
   HBITMAP left = nullptr;
   {
-    Win32GraphCanvas canvas;
+    GraphView canvas;
     released = static_cast<HBITMAP>(canvas.CreateGraphImage(250, 50));
     left = static_cast<HBITMAP>(canvas.CreateGraphImage(250, 50));
     ASSERT_NE(released, nullptr);
@@ -101,9 +99,8 @@ TEST(Win32GraphCanvas, OwnsWhatItMakesUntilReleasedAndDeletesWhatIsLeftWhenItGoe
 
 TEST(Win32GraphCanvas, SlowLoopSeventyThousandTicksLeakNothingAndStillDrawTheRightGraph) {
   ViewHost host;
-  ASSERT_NE(host.view(), nullptr);
-  Win32GraphCanvas canvas;
-  canvas.ShowIn(host.view());
+  ASSERT_NE(host.view().get(), nullptr);
+  GraphView& canvas = host.view();
   HistoryGraph graph(canvas);
   // More ticks than the process has GDI handles: one leaked bitmap per tick would run out.
   constexpr int kTicks = 70000;
@@ -117,7 +114,7 @@ TEST(Win32GraphCanvas, SlowLoopSeventyThousandTicksLeakNothingAndStillDrawTheRig
     previous = graph.currentImage();
   }
   HBITMAP last = static_cast<HBITMAP>(graph.currentImage());
-  EXPECT_EQ(GraphViewBitmap(host.view()), last) << "the view shows the last image itself";
+  EXPECT_EQ(GraphViewBitmap(canvas.get()), last) << "the view shows the last image itself";
   EXPECT_EQ(canvas.liveImages(), 1) << "every image but the last one is deleted";
   ASSERT_EQ(graph.history().size(), 251u) << "the 250 columns and the entry that lingers";
 

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "support/background_marks.h"
+#include "resources/background_marks.h"
 #include "support/dib_pixels.h"
 #include "support/status_line_look.h"
 #include "started_program.h"
@@ -104,7 +104,7 @@ class MainWindowTest : public testing::StartedProgramTest {
   // it painted anew (the view repaints without erasing, so a picture shown earlier would stay).
   void SetUp() override {
     StartedProgramTest::SetUp();
-    ShowGraphImage(view_, nullptr);
+    app().view().ShowGraphImage(nullptr);
     SetStatusText(kFirstStatusText);
     SetForegroundWindow(window_);
     SetFocus(window_);
@@ -113,7 +113,7 @@ class MainWindowTest : public testing::StartedProgramTest {
   }
 
   // The status line's text, set as the tick sets it.
-  static void SetStatusText(const char* text) { app().env().SetStatusText(text); }
+  static void SetStatusText(const char* text) { app().SetStatusText(text); }
 
   // What start-up left, as the first look found it.
   struct StartUp {
@@ -325,7 +325,7 @@ TEST_F(MainWindowTest, ShowGraphImageShowsTheBitmapAtOnceWithoutCopyingIt) {
   ASSERT_NE(a, nullptr);
   ASSERT_NE(b, nullptr);
 
-  ShowGraphImage(view_, a);
+  app().view().ShowGraphImage(a);
   EXPECT_EQ(GraphViewBitmap(view_), a);
   {
     const Pixels shot = CaptureClient(window_);  // no message pumped since the call
@@ -335,7 +335,7 @@ TEST_F(MainWindowTest, ShowGraphImageShowsTheBitmapAtOnceWithoutCopyingIt) {
     EXPECT_EQ(shot.at(269, 76), kWhite);
     EXPECT_EQ(shot.at(19, 50), kLabelGround) << "nothing outside the view";
   }
-  ShowGraphImage(view_, b);
+  app().view().ShowGraphImage(b);
   EXPECT_EQ(GraphViewBitmap(view_), b);
   {
     const Pixels shot = CaptureClient(window_);
@@ -367,7 +367,7 @@ TEST_F(MainWindowTest, ShowGraphImageShowsTheBitmapAtOnceWithoutCopyingIt) {
     EXPECT_EQ(printed.at(5, 5), (Rgb{0, 0, 255}));
   }
   // Releasing is the owner's business: the view keeps what it was given last.
-  ShowGraphImage(view_, nullptr);
+  app().view().ShowGraphImage(nullptr);
   EXPECT_EQ(GraphViewBitmap(view_), nullptr);
   DeleteObject(a);
   DeleteObject(b);

@@ -50,7 +50,7 @@ Pixels Capture(HWND window) { return CaptureClient(window, CaptureSource::Screen
 
 // The icon at `position` of netshell.dll, drawn by itself at the notification area's size.
 Pixels Expected(UINT position) {
-  ScopedIcon icon(ExtractIconA(nullptr, "netshell.dll", position));
+  ShellIcon icon(SystemTrayShell(), ExtractIconA(nullptr, "netshell.dll", position));
   const int cx = GetSystemMetrics(SM_CXSMICON);
   const int cy = GetSystemMetrics(SM_CYSMICON);
   if (!icon) return {};
@@ -368,7 +368,7 @@ TEST_F(TrayWineTest, ABroadcastWhileChangesAreRefusedLeavesOneIconThatFollowsOnc
 TEST_F(TrayWineTest, TheFakeShellAnswersEachRequestAsTheRealOne) {
   testing::FakeTrayShell fake;
   HICON fakeIcon = fake.ExtractNetshellIcon(64);
-  ScopedIcon realIcon(ExtractIconA(nullptr, "netshell.dll", 64));
+  ShellIcon realIcon(SystemTrayShell(), ExtractIconA(nullptr, "netshell.dll", 64));
   ASSERT_TRUE(realIcon);
   ScopedWindow other(CreateWindowA("NetglanceTrayTestOwner", "other", WS_OVERLAPPEDWINDOW, 0, 0,
                                    100, 100, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr));
@@ -452,7 +452,7 @@ class PendingSend {
 // is delivered before it returns: the slow fake shell must do the same, and the indicator must
 // not take an answer that a broadcast overtook for proof that the (new) shell holds the icon.
 TEST_F(TrayWineTest, ABroadcastSentWhileTheShellAnswersArrivesInsideTheRequest) {
-  ScopedIcon icon(ExtractIconA(nullptr, "netshell.dll", 64));
+  ShellIcon icon(SystemTrayShell(), ExtractIconA(nullptr, "netshell.dll", 64));
   ASSERT_TRUE(icon);
   NOTIFYICONDATAA data = {};
   data.cbSize = NOTIFYICONDATAA_V1_SIZE;

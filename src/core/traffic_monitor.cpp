@@ -1,8 +1,24 @@
-#include "core/monitor_tick.h"
+#include "core/traffic_monitor.h"
+
+#include <cmath>
 
 #include "core/status_text.h"
 
 namespace netglance {
+
+int32_t ComputeBarHeight(uint64_t deltaIn) {
+  // 1024.2, not 1024: the graph's scale is a shade under 10 KB per pixel.
+  const double tenthsOfKb = static_cast<double>(deltaIn) / 1024.2;
+  // nearbyint rounds half to even in the default rounding mode.
+  const double height = std::nearbyint(tenthsOfKb / 10.0);
+  // Several fast links can carry more in a second than a 32-bit height can count.
+  return height >= 2147483647.0 ? INT32_MAX : static_cast<int32_t>(height);
+}
+
+ActivityState ClassifyActivity(uint64_t deltaIn, uint64_t deltaOut) {
+  if (deltaIn > 0) return deltaOut > 0 ? ActivityState::Both : ActivityState::ReceiveOnly;
+  return deltaOut > 0 ? ActivityState::SendOnly : ActivityState::Idle;
+}
 
 void TrafficMonitor::TakeAsBaseline(int slot, uint32_t moment) {
   baseline_ = slot;

@@ -1,5 +1,6 @@
 // The step the program repeats once a second: from two samples of the interface table to the
-// tray state, the status line and the graph's new bar.
+// tray state, the status line and the graph's new bar, with the two numbers that only the tick
+// needs (the bar's height and the tray state).
 #pragma once
 
 #include <cstdint>
@@ -16,6 +17,13 @@ inline constexpr uint32_t kShortestComparedGap = 500;
 // Samples further apart than this are not compared either: the later one only becomes the
 // baseline, as its bytes shown as one second's would overstate the rate.
 inline constexpr uint32_t kLongestComparedGap = 1500;
+
+// deltaIn / 1024.2 / 10.0 in double precision, rounded to the nearest integer, ties to even, and
+// held to the range of a 32-bit bar height (any bar above 50 is drawn the same).
+int32_t ComputeBarHeight(uint64_t deltaIn);
+
+// The tray state for the bytes received and sent in one tick.
+ActivityState ClassifyActivity(uint64_t deltaIn, uint64_t deltaOut);
 
 class TrafficMonitor {
  public:

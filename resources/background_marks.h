@@ -3,7 +3,8 @@
 // the running program shows) against it. A 275 x 83 picture in the status line's blue, carrying
 // the scale of the traffic graph in white: the label 500 at the top of a vertical axis, the
 // label 0 at its foot, a tick in between, and a baseline under the graph's 250 columns.
-// Self-contained, as the host tool that writes the picture includes it without the program.
+// Self-contained, as the host tool that writes the picture includes it without the program:
+// included as "resources/background_marks.h" by what links netglance_background_marks.
 #pragma once
 
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "core/monitor_tick.h"
+#include "core/traffic_monitor.h"
 
 #include <gtest/gtest.h>
 
@@ -332,6 +332,41 @@ TEST(MonitorTick, AGraphThatCannotBeDrawnLeavesTheRestOfTheTickStanding) {
   EXPECT_EQ(rig.env.texts, (std::vector<std::string>{Line("100000.00", "1.00", "1.00"), Line("100000.00", "2.00", "0.00")}))
       << "the second tick compares with the first tick's sample, though nothing was drawn";
   EXPECT_TRUE(rig.graph.history().empty());
+}
+
+TEST(ComputeBarHeight, DividesBy1024Point2ThenTenAndRoundsHalfToEven) {
+  const std::vector<std::pair<uint64_t, int32_t>> cases = {
+      {0, 0},
+      {256000, 25},        // 24.995...
+      {15360, 1},          // 1.4997...: a divisor of 1024 would give exactly 1.5 and then 2
+      {5121, 0},           // exactly 0.5
+      {15363, 2},          // exactly 1.5
+      {250929, 24},        // exactly 24.5
+      {10242, 1},
+      {512, 0},
+      {2147483647, 209674},
+      {3000000000u, 292912},
+      // Up to the largest 32-bit height, and held there beyond.
+      {21994527502332u, 2147483646},
+      {21994527512574u, 2147483647},
+      {21994527522816u, 2147483647},  // 2^31 exactly
+      {21990232555520000u, 2147483647},
+      {UINT64_MAX, 2147483647},
+  };
+  for (auto [deltaIn, bar] : cases) EXPECT_EQ(ComputeBarHeight(deltaIn), bar) << deltaIn;
+}
+
+TEST(ClassifyActivity, WhichWayBytesMoved) {
+  struct Case {
+    uint64_t in, out;
+    ActivityState state;
+  };
+  const std::vector<Case> cases = {
+      {1, 1, ActivityState::Both},    {5, 0, ActivityState::ReceiveOnly},
+      {0, 5, ActivityState::SendOnly}, {0, 0, ActivityState::Idle},
+      {uint64_t{1} << 40, 1, ActivityState::Both},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ClassifyActivity(c.in, c.out), c.state) << c.in << " " << c.out;
 }
 
 }  // namespace
