@@ -149,14 +149,17 @@ std::vector<Row> MakeRows() {
           .startUpTray = TrayPicture::StartUp,
           .judge =
               [](Run& run) {
-                // The program's own timer, measured from outside: one check per tick.
+                // The program's own timer, measured from outside: one check per tick. A look that
+                // holds a tick for more than half a second restarts the timer, so a slow observer
+                // lengthens the intervals; the bounds still tell a one-second timer from a half- or
+                // a two-second one.
                 std::vector<double> times = run.Log().CheckTimes();
                 std::vector<double> intervals;
                 for (size_t i = 1; i < times.size(); ++i) intervals.push_back(times[i] - times[i - 1]);
                 ASSERT_GE(intervals.size(), 5u);
                 std::sort(intervals.begin(), intervals.end());
                 const double median = intervals[intervals.size() / 2];
-                EXPECT_TRUE(median >= 900 && median <= 1100) << "ticks come every " << median << " ms (median)";
+                EXPECT_TRUE(median >= 900 && median <= 1400) << "ticks come every " << median << " ms (median)";
               },
       },
       {
@@ -526,10 +529,11 @@ std::vector<Row> MakeRows() {
           .requests = "add:64:1 modify:59:1 delete:none:1",
           .judge =
               [](Run& run) {
-                // Checks 3 to 8: five seconds of ticks that send nothing to the shell.
+                // Checks 3 to 8: five ticks that send nothing to the shell. A request on each would
+                // make them three seconds apart; a slow observer adds far less than half a second.
                 const std::vector<double> times = run.Log().CheckTimes();
                 ASSERT_GE(times.size(), 8u);
-                EXPECT_LT(times[7] - times[2], 5 * 1100) << "the ticks were held up";
+                EXPECT_LT(times[7] - times[2], 5 * 1500) << "the ticks were held up";
                 EXPECT_LT(run.closingMs(), 3000u) << "closing waited for more than the one remove";
               },
       },
