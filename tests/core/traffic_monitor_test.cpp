@@ -118,13 +118,21 @@ struct TickRig {
   TrafficMonitor monitor{env, graph};
 };
 
+// A script of samples and what each of its ticks must show, each run on a fresh rig.
+struct ScriptCase {
+  const char* what;
+  std::vector<Step> steps;
+  std::vector<Outcome> expected;
+};
+void ExpectScripts(const std::vector<ScriptCase>& cases) {
+  for (const ScriptCase& c : cases) {
+    TickRig rig;
+    EXPECT_EQ(rig.Run(c.steps), c.expected) << c.what;
+  }
+}
+
 TEST(MonitorTick, EachRowIsComparedWithItself) {
-  struct Case {
-    const char* what;
-    std::vector<Step> steps;
-    std::vector<Outcome> expected;
-  };
-  const std::vector<Case> cases = {
+  const std::vector<ScriptCase> cases = {
       {"a small counter reset under traffic: the other row's rate, not less",
        {Sample({Nic(1, 1000000, 500000), Nic(2, 20000, 10000)}),
         Sample({Nic(1, 1102400, 510240), Nic(2, 0, 0)}),
@@ -189,10 +197,7 @@ TEST(MonitorTick, EachRowIsComparedWithItself) {
        {kNothing, kNothing, Shows("100000.00", "1.00", "0.00", 0, kReceiving), kNothing,
         Shows("0.00", "0.00", "0.00", 0, kIdle)}},
   };
-  for (const Case& c : cases) {
-    TickRig rig;
-    EXPECT_EQ(rig.Run(c.steps), c.expected) << c.what;
-  }
+  ExpectScripts(cases);
 }
 
 TEST(MonitorTick, ACounterResetFromTwoToTheThirtyFirstOrMoreIsNoSpike) {
@@ -220,12 +225,7 @@ TEST(MonitorTick, ACounterResetFromTwoToTheThirtyFirstOrMoreIsNoSpike) {
 TEST(MonitorTick, ASecondIsShownOnlyWhenItSpansAboutOneSecond) {
   // Row 1 receives 102,400 bytes a second, steadily; each sample holds its count at its moment.
   const Outcome second = Shows("100000.00", "100.00", "0.00", 10, kReceiving);
-  struct Case {
-    const char* what;
-    std::vector<Step> steps;
-    std::vector<Outcome> expected;
-  };
-  const std::vector<Case> cases = {
+  const std::vector<ScriptCase> cases = {
       // Without the rule the last tick would show 70.00: the 0.7 s since the dropped sample.
       {"a sample 0.3 s after the baseline is dropped; the baseline stays",
        {Sample({Nic(1, 0, 0)}), Sample({Nic(1, 102400, 0)}), Sample({Nic(1, 133120, 0)}, 300),
@@ -260,10 +260,7 @@ TEST(MonitorTick, ASecondIsShownOnlyWhenItSpansAboutOneSecond) {
        {Sample({Nic(1, 0, 0)}), Sample({Nic(1, 102400, 0)}), Resumed({Nic(1, 204800, 0)}), Sample({Nic(1, 307200, 0)})},
        {kNothing, second, kNothing, second}},
   };
-  for (const Case& c : cases) {
-    TickRig rig;
-    EXPECT_EQ(rig.Run(c.steps), c.expected) << c.what;
-  }
+  ExpectScripts(cases);
 }
 
 TEST(MonitorTick, WorkedExampleThenAnIdleSecond) {
