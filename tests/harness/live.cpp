@@ -184,16 +184,24 @@ enum class Verdict { Judged, NotCompared, Failed };
 
 // Tick k (seen[k], counted from 0) shows what came between samples k - 1 and k, within the
 // kernel's readings around the two, give or take the label's rounding to a hundredth of a KB;
-// its newest column is that Вх's. A look that held the tick long enough for the gap to near the
-// program's limit may have cost it its comparison: an unchanged label is then no fault, as a slow
-// observer is none.
+// its newest column is that Вх's. A tick that keeps the label of the one before lost its
+// comparison: under steady traffic the old figures could pass for the new, but the trickle each
+// way makes two compared ticks alike in both figures far less than once in a thousand runs. A
+// look that held the tick long enough for the gap to near the program's limit may have cost it
+// its comparison, though: that is no fault, as a slow observer is none.
 Verdict JudgeTick(const std::vector<Seen>& seen, size_t k, double& inBytes, double& outBytes) {
   const Seen& tick = seen[k];
   const Seen& before = seen[k - 1];
-  if (tick.letGoAt - before.letGoAt > kLongestComparedGapMs - kWakeUpMs && tick.label == before.label) {
-    std::printf("live: tick %zu came %lu ms after the one before and was not compared\n", k + 1,
-                static_cast<unsigned long>(tick.letGoAt - before.letGoAt));
-    return Verdict::NotCompared;
+  if (tick.label == before.label) {
+    const DWORD gap = tick.letGoAt - before.letGoAt;
+    if (gap > kLongestComparedGapMs - kWakeUpMs) {
+      std::printf("live: tick %zu came %lu ms after the one before and was not compared\n", k + 1,
+                  static_cast<unsigned long>(gap));
+      return Verdict::NotCompared;
+    }
+    ADD_FAILURE() << "tick " << k + 1 << " came " << gap << " ms after the one before and still shows its label: "
+                  << Readable1251(tick.label);
+    return Verdict::Failed;
   }
   if (!ParseStatus(tick.label, inBytes, outBytes)) {
     ADD_FAILURE() << "tick " << k + 1 << " shows no status line: " << Readable1251(tick.label);
