@@ -83,6 +83,16 @@ std::vector<MIB_IFROW> RowsNamed(const std::string& name) {
   return out;
 }
 
+// RowsNamed(name), told on the way.
+std::vector<MIB_IFROW> ShowRows(const std::string& name, const char* when) {
+  const std::vector<MIB_IFROW> rows = RowsNamed(name);
+  for (const MIB_IFROW& row : rows) {
+    std::printf("live: %s %s shows status %lu, %lu bytes in, %lu out\n", when, name.c_str(), row.dwOperStatus,
+                row.dwInOctets, row.dwOutOctets);
+  }
+  return rows;
+}
+
 bool Lists(const std::vector<Interface>& interfaces, const std::string& name) {
   return std::find(interfaces.begin(), interfaces.end(), Interface{name}) != interfaces.end();
 }
@@ -414,17 +424,18 @@ TEST(Live, InterfacesThatComeAndGoLeaveEveryTickWhatTheOthersCarried) {
            [&] {
              EXPECT_EQ(KernelCounter(full, "rx_bytes"), fullRx) << full << " received while the program watched";
              EXPECT_EQ(KernelCounter(full, "tx_bytes"), fullTx) << full << " sent while the program watched";
-             for (const MIB_IFROW& row : RowsNamed(full)) {
-               std::printf("live: before its deletion %s shows status %lu, %lu bytes in, %lu out\n", full.c_str(),
-                           row.dwOperStatus, row.dwInOctets, row.dwOutOctets);
-             }
+             // The program's last sample of it: Wine's 32-bit copy of the kernel's counter.
+             const std::vector<MIB_IFROW> rows = ShowRows(full, "before its deletion");
+             EXPECT_TRUE(rows.size() == 1 && rows[0].dwInOctets == static_cast<DWORD>(fullRx))
+                 << "Wine's table does not show what " << full << " received";
            },
        .after =
            [&] {
-             for (const MIB_IFROW& row : RowsNamed(full)) {
-               std::printf("live: after its deletion %s shows status %lu, %lu bytes in, %lu out\n", full.c_str(),
-                           row.dwOperStatus, row.dwInOctets, row.dwOutOctets);
-             }
+             const std::vector<MIB_IFROW> rows = ShowRows(full, "after its deletion");
+             EXPECT_TRUE(rows.size() == 1 && rows[0].dwOperStatus == 0 && rows[0].dwInOctets == 0 &&
+                         rows[0].dwOutOctets == 0)
+                 << "Wine no longer keeps a deleted interface's row with status 0 and both counters 0, the row "
+                 << "this test is about";
            }},
   };
 
@@ -439,8 +450,8 @@ TEST(Live, InterfacesThatComeAndGoLeaveEveryTickWhatTheOthersCarried) {
   std::optional<size_t> firstBusyTick;
   int ticksAfterTraffic = -1;
   // Traffic from the third tick on; the changes on every other tick from the one after its
-  // first; two ticks after the traffic ended.
-  while ((ticksAfterTraffic < 2 || made < std::size(changes)) && seen.size() < row.ticks.size()) {
+  // first; two ticks after the traffic ended, and one after the last change.
+  while ((ticksAfterTraffic < 2 || change) && seen.size() < row.ticks.size()) {
     if (change) {
       ASSERT_EQ(change->Wait(kProgramTimeoutMs), 0) << changes[made - 1].what << ": " << changes[made - 1].command;
       change.reset();

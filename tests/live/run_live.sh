@@ -114,6 +114,12 @@ traffic="$here/live_traffic.py"
 # Wine's 32-bit copy of the counter wraps. Only ARP goes the other way, and then it stays idle.
 python3 "$traffic" sink "$full_ip" "$port" 150 &
 pids+=($!)
+# Not one datagram before the sink's socket is there: each would bring an ICMP reply back.
+for _ in $(seq 200); do
+  [ -n "$(ss -Hlun "src $full_ip:$port")" ] && break
+  sleep 0.05
+done
+[ -n "$(ss -Hlun "src $full_ip:$port")" ] || { echo "FAIL: the sink on $full_ip did not bind"; exit 1; }
 fill_start=$(date +%s%N)
 ip netns exec "$ns" python3 "$traffic" fill "$full_ip" "$port" "$full_peer" $(( (1 << 31) + (1 << 28) )) ||
   { echo "FAIL: the fill over $full did not complete"; exit 1; }
