@@ -497,6 +497,9 @@ TEST(Live, InterfacesThatComeAndGoLeaveEveryTickWhatTheOthersCarried) {
     double inBytes = 0, outBytes = 0;
     verdicts[k] = JudgeTick(seen, k, inBytes, outBytes);
   }
+  std::printf("live: %zu ticks, %zd of them judged; the changes came within ticks %zu, %zu and %zu\n", seen.size(),
+              std::count(verdicts.begin(), verdicts.end(), Verdict::Judged), changes[0].tick + 1, changes[1].tick + 1,
+              changes[2].tick + 1);
   for (const Change& c : changes) {
     // The veth carried the generator's traffic in that tick: had the tick been lost, or the veth's
     // row with it, its label could not be what the kernel counted.
