@@ -481,6 +481,7 @@ TEST(Live, InterfacesThatComeAndGoLeaveEveryTickWhatTheOthersCarried) {
     }
   }
   ASSERT_EQ(made, std::size(changes)) << "the traffic was not seen in time for the changes";
+  ASSERT_FALSE(change) << changes[made - 1].what << " had not ended when the run did";
   ASSERT_EQ(ticksAfterTraffic, 2) << "the traffic did not end within " << seen.size() << " ticks";
   EXPECT_EQ(in->Ended(), 0) << "the traffic generator (in)";
   EXPECT_EQ(out->Ended(), 0) << "the traffic generator (out)";
