@@ -7,6 +7,9 @@
     live_traffic.py send <address> <port> <payload bytes> <seconds>:<bytes per second> ...
         sends datagrams paced to each phase's rate, one phase after the other, and prints
         "sent <datagrams> <bytes on the wire>" at the end
+    live_traffic.py fill <address> <port> <interface> <bytes>
+        sends the largest datagrams until the kernel has counted <bytes> sent on <interface> (the
+        one the route leads over), and prints "filled <bytes sent>"
     live_traffic.py trickle <address> <port> <seconds>
         twenty datagrams a second of random sizes, at most TRICKLE_MAX bytes a second on the
         wire: no two seconds carry quite the same number of bytes
@@ -45,6 +48,20 @@ def trickle(address, port, seconds):
         time.sleep(1.0 / TRICKLE_PER_SECOND)
 
 
+def fill(address, port, interface, volume):
+    sock = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+    data = bytes(65535 - 20 - 8)  # one IPv4 packet of the largest size
+    with open(f"/sys/class/net/{interface}/statistics/tx_bytes") as counter:
+        while True:
+            counter.seek(0)
+            sent = int(counter.read())
+            if sent >= volume:
+                break
+            for _ in range(64):
+                sock.sendto(data, (address, port))
+    print(f"filled {sent}", flush=True)
+
+
 def send(address, port, payload, phases):
     sock = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
     data = bytes(payload)
@@ -71,6 +88,9 @@ def main(argv):
         return 0
     if len(argv) == 5 and argv[1] == "trickle":
         trickle(argv[2], int(argv[3]), float(argv[4]))
+        return 0
+    if len(argv) == 6 and argv[1] == "fill":
+        fill(argv[2], int(argv[3]), argv[4], int(argv[5]))
         return 0
     if len(argv) >= 6 and argv[1] == "send":
         phases = [tuple(float(x) for x in p.split(":")) for p in argv[5:]]

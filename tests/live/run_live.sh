@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # netglance.exe on live traffic, with nothing standing in for the system: a veth pair with one end
 # in a network namespace of this test's own carries a known volume each way, and every tick's
-# label and bar must be what the kernel counted between the program's two samples. This script
-# makes the network, the sinks and the background traffic; the harness (its test Live.*,
-# tests/harness/live.cpp) runs the program, sends the traffic and judges.
+# label and bar must be what the kernel counted between the program's two samples, also while
+# other interfaces come and go. This script makes the network (with a second veth pair whose
+# receive counter it first fills beyond 2^31 bytes), the sinks and the background traffic; the
+# harness (its tests Live.*, tests/harness/live.cpp) runs the program, sends the traffic, makes
+# and deletes interfaces, and judges.
 #
 # usage: run_live.sh <wine-in-session> <netglance_harness.exe>
 # Needs root and network namespaces; without them it exits 77, which ctest reports as skipped.
-# The namespace, the veth pair and every process it started are removed on the way out, whatever
+# The namespace, the veth pairs and every process it started are removed on the way out, whatever
 # happened.
 set -u
 
@@ -37,6 +39,11 @@ flock -w 100 9 || { echo "FAIL: another live-traffic run held the lock for 100 s
 ns="ngl-live-$$"
 veth="nglr$$"
 peer="ngln$$"
+# The full pair, and the one the harness makes and deletes while the program runs.
+full="nglf$$"
+full_peer="nglg$$"
+extra="nglx$$"
+extra_peer="ngly$$"
 port=$((40000 + $$ % 20000))
 pids=()
 
@@ -46,6 +53,8 @@ cleanup() {
   for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null; done
   # Deleting one end of a veth pair deletes the other; the namespace goes with its last process.
   ip link del "$veth" 2>/dev/null
+  ip link del "$full" 2>/dev/null
+  ip link del "$extra" 2>/dev/null
   ip netns del "$ns" 2>/dev/null
 }
 trap cleanup EXIT
@@ -56,28 +65,43 @@ ip netns add "$ns" 2>/dev/null || skip "cannot create a network namespace (ip ne
 ip link add "$veth" type veth peer name "$peer" 2>/dev/null || skip "cannot create a veth pair"
 ip link set "$peer" netns "$ns" || skip "cannot move a veth end into the namespace"
 
-# A /30 of the documentation range 198.51.100.0/24 that no interface of this machine uses yet:
-# the route to it then leads only over this veth.
-subnet=""
-for i in $(seq 0 63); do
-  candidate=$(( ($$ + i) % 64 * 4 ))
-  if ! ip -o -4 addr show | grep -q "198\.51\.100\.$((candidate + 1))/\|198\.51\.100\.$((candidate + 2))/"; then
-    subnet=$candidate
-    break
-  fi
-done
-[ -n "$subnet" ] || { echo "FAIL: no free /30 in 198.51.100.0/24"; exit 1; }
-here_ip="198.51.100.$((subnet + 1))"
-there_ip="198.51.100.$((subnet + 2))"
+ip link add "$full" mtu 65535 type veth peer name "$full_peer" mtu 65535 netns "$ns" ||
+  { echo "FAIL: cannot create a second veth pair"; exit 1; }
+
+# free_subnet: the first /30 of the documentation range 198.51.100.0/24 that no interface of
+# this machine uses yet, so that the route to it leads only over the veth that gets it.
+free_subnet() {
+  local i candidate
+  for i in $(seq 0 63); do
+    candidate=$(( ($$ + i) % 64 * 4 ))
+    if ! ip -o -4 addr show | grep -q "198\.51\.100\.$((candidate + 1))/\|198\.51\.100\.$((candidate + 2))/"; then
+      echo "$candidate"
+      return 0
+    fi
+  done
+  echo "FAIL: no free /30 in 198.51.100.0/24" >&2
+  exit 1
+}
+
+# pair_up END PEER SUBNET: addresses for both ends, and both up, without IPv6 (its neighbour
+# discovery would only add traffic of its own).
+pair_up() {
+  sysctl -qw "net.ipv6.conf.$1.disable_ipv6=1"
+  ip netns exec "$ns" sysctl -qw "net.ipv6.conf.$2.disable_ipv6=1"
+  ip addr add "198.51.100.$(($3 + 1))/30" dev "$1"
+  ip link set "$1" up
+  ip netns exec "$ns" ip addr add "198.51.100.$(($3 + 2))/30" dev "$2"
+  ip netns exec "$ns" ip link set "$2" up
+}
 
 set -e
-# No IPv6 on the pair: its neighbour discovery would only add traffic of its own.
-sysctl -qw "net.ipv6.conf.$veth.disable_ipv6=1"
-ip netns exec "$ns" sysctl -qw "net.ipv6.conf.$peer.disable_ipv6=1"
-ip addr add "$here_ip/30" dev "$veth"
-ip link set "$veth" up
-ip netns exec "$ns" ip addr add "$there_ip/30" dev "$peer"
-ip netns exec "$ns" ip link set "$peer" up
+subnet=$(free_subnet)
+pair_up "$veth" "$peer" "$subnet"
+here_ip="198.51.100.$((subnet + 1))"
+there_ip="198.51.100.$((subnet + 2))"
+subnet=$(free_subnet)
+pair_up "$full" "$full_peer" "$subnet"
+full_ip="198.51.100.$((subnet + 1))"
 ip netns exec "$ns" ip link set lo up
 set +e
 echo "--- veth $veth ($here_ip) <-> $peer ($there_ip) in namespace $ns"
@@ -85,23 +109,41 @@ rm -rf "$work"
 mkdir -p "$work"
 
 traffic="$here/live_traffic.py"
-# Sinks on both sides, so that the datagrams end in a socket rather than in ICMP replies.
-python3 "$traffic" sink "$here_ip" "$port" 90 &
+# The full veth: datagrams from the namespace until the kernel has counted 2^31 + 2^28 bytes
+# received on this end (a veth counts what its peer sent), beyond 2^31 and short of where
+# Wine's 32-bit copy of the counter wraps. Only ARP goes the other way, and then it stays idle.
+python3 "$traffic" sink "$full_ip" "$port" 150 &
 pids+=($!)
-ip netns exec "$ns" python3 "$traffic" sink "$there_ip" "$port" 90 &
+# Not one datagram before the sink's socket is there: each would bring an ICMP reply back.
+for _ in $(seq 200); do
+  [ -n "$(ss -Hlun "src $full_ip:$port")" ] && break
+  sleep 0.05
+done
+[ -n "$(ss -Hlun "src $full_ip:$port")" ] || { echo "FAIL: the sink on $full_ip did not bind"; exit 1; }
+fill_start=$(date +%s%N)
+ip netns exec "$ns" python3 "$traffic" fill "$full_ip" "$port" "$full_peer" $(( (1 << 31) + (1 << 28) )) ||
+  { echo "FAIL: the fill over $full did not complete"; exit 1; }
+full_rx=$(cat "/sys/class/net/$full/statistics/rx_bytes")
+echo "--- $full received $full_rx bytes (sent $(cat "/sys/class/net/$full/statistics/tx_bytes")) in $(( ($(date +%s%N) - fill_start) / 1000000 )) ms"
+[ "$full_rx" -gt $(( 1 << 31 )) ] || { echo "FAIL: $full received only $full_rx bytes"; exit 1; }
+# Sinks on both sides, so that the datagrams end in a socket rather than in ICMP replies.
+python3 "$traffic" sink "$here_ip" "$port" 150 &
+pids+=($!)
+ip netns exec "$ns" python3 "$traffic" sink "$there_ip" "$port" 150 &
 pids+=($!)
 # Loopback traffic that the program must leave out: lo has no hardware address.
-python3 "$traffic" sink 127.0.0.1 "$port" 90 &
+python3 "$traffic" sink 127.0.0.1 "$port" 150 &
 pids+=($!)
-python3 "$traffic" send 127.0.0.1 "$port" 1200 90:51200 >/dev/null &
+python3 "$traffic" send 127.0.0.1 "$port" 1200 150:51200 >/dev/null &
 pids+=($!)
 # A trickle each way for the whole run, so that no tick is without traffic.
-ip netns exec "$ns" python3 "$traffic" trickle "$here_ip" "$port" 90 &
+ip netns exec "$ns" python3 "$traffic" trickle "$here_ip" "$port" 150 &
 pids+=($!)
-python3 "$traffic" trickle "$there_ip" "$port" 90 &
+python3 "$traffic" trickle "$there_ip" "$port" 150 &
 pids+=($!)
 
 NETGLANCE_LIVE_VETH=$veth NETGLANCE_LIVE_PEER=$peer NETGLANCE_LIVE_NAMESPACE=$ns \
 NETGLANCE_LIVE_HERE=$here_ip NETGLANCE_LIVE_THERE=$there_ip NETGLANCE_LIVE_PORT=$port \
 NETGLANCE_LIVE_TRAFFIC=$traffic NETGLANCE_LIVE_WORK=$work \
+NETGLANCE_LIVE_FULL=$full NETGLANCE_LIVE_EXTRA=$extra NETGLANCE_LIVE_EXTRA_PEER=$extra_peer \
   "$wine_in_session" "$harness" --gtest_filter='Live.*' --gtest_color=no 9>&-
