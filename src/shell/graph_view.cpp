@@ -14,7 +14,7 @@ constexpr int kX = 20, kY = 27, kWidth = 250, kHeight = 50;
 
 LRESULT CALLBACK GraphView::Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
                                  DWORD_PTR self) {
-  const auto& view = *reinterpret_cast<const GraphView*>(self);
+  auto& view = *reinterpret_cast<GraphView*>(self);
   switch (message) {
     case WM_PAINT: {
       PAINTSTRUCT paint;
@@ -31,7 +31,11 @@ LRESULT CALLBACK GraphView::Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM 
       // The bitmap covers the view: erasing first would flash the ground between two graphs.
       return 1;
     case WM_NCDESTROY:
+      // The parent took the control along: nothing may reach the old handle, which the system
+      // can give to another window.
       RemoveWindowSubclass(hwnd, &Proc, 0);
+      view.view_ = nullptr;
+      view.shown_ = nullptr;
       break;
     default:
       break;

@@ -153,6 +153,7 @@ TEST(NetglanceApp, RunsTicksUntilClosedAndShutdownLeavesNothingBehind) {
   EXPECT_EQ(LoadedPath(L"wininet.dll"), systemWinInet);
   app.Shutdown();
   ExpectAllReleased(made, graphImage);
+  EXPECT_EQ(app.view().get(), nullptr) << "the view still names the control its parent destroyed";
   EXPECT_EQ(GetModuleHandleW(L"wininet.dll"), nullptr) << "WinINet freed at shutdown";
 }
 
