@@ -1,6 +1,8 @@
 // How much one full tick costs next to the least work a tick could do: summing the interface
 // table once and writing every byte of the graph image once, over tables of 513 and 2,000
-// interfaces. The last lines printed are the ratios of the two, measured in the same run.
+// interfaces. The tick is measured over GetIfTable's table (Windows XP) and over GetIfTable2's
+// (Vista and later), where each interface comes with three filter rows that the tick skips. The
+// last lines printed are the ratios to the floor, measured in the same run.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -24,13 +26,15 @@ uint32_t GetU32(const uint8_t* p) {
   return v;
 }
 
-// An IP Helper whose table has `rows` interfaces with addresses, every one of them compared by
-// the tick. Like GetIfTable it refuses a buffer too small; the first call into a buffer writes
-// the whole table, later calls advance the counters of the first row.
+// An IP Helper of Windows XP (GetIfTable only) whose table has `rows` interfaces with addresses,
+// every one of them compared by the tick. Like GetIfTable it refuses a buffer too small; the
+// first call into a buffer writes the whole table, later calls advance the counters of the first
+// row.
 class BenchIpHelper : public IpHelper {
  public:
   explicit BenchIpHelper(uint32_t rows) : rows_(rows) {}
-  uint32_t ReadIfTable(uint8_t* table, uint32_t* size) override {
+  uint32_t ReadInterfaceTable(uint8_t* table, uint32_t* size, IfTable2Reader&) override { return ReadIfTable(table, size); }
+  uint32_t ReadIfTable(uint8_t* table, uint32_t* size) {
     const size_t needed = kIfTableHeaderSize + size_t{rows_} * kIfRowSize;
     if (table == nullptr || *size < needed) {
       *size = static_cast<uint32_t>(needed);
@@ -95,10 +99,46 @@ class BenchCanvas : public GraphCanvas {
   int shows_ = 0;
 };
 
+// The same of Vista and later: each call hands over a GetIfTable2 table of `rows` interfaces
+// (allocated once, as the system's own cost of making it is not ours to measure), with every
+// row a filter module but one in `filterEvery`, and the counters of the first row moving.
+class BenchIpHelper2 : public IpHelper {
+ public:
+  BenchIpHelper2(uint32_t rows, uint32_t filterEvery) : table_(kIfTable2HeaderSize + size_t{rows} * kIfRow2Size) {
+    PutU32(table_.data(), rows);
+    for (uint32_t i = 0; i < rows; ++i) {
+      uint8_t* row = table_.data() + kIfTable2HeaderSize + i * kIfRow2Size;
+      PutU32(row + kIfRow2Index, i + 1);
+      PutU32(row + kIfRow2PhysAddrLen, 6);
+      row[kIfRow2PhysAddr] = 0x02;
+      row[kIfRow2PhysAddr + 4] = static_cast<uint8_t>(i >> 8);
+      row[kIfRow2PhysAddr + 5] = static_cast<uint8_t>(i);
+      row[kIfRow2Flags] = i % filterEvery == 0 ? 0x05 : 0x07;
+      PutU32(row + kIfRow2OperStatus, 1);
+      const uint64_t speed = 1000000000;
+      std::memcpy(row + kIfRow2ReceiveSpeed, &speed, 8);
+      std::memcpy(row + kIfRow2TransmitSpeed, &speed, 8);
+    }
+  }
+  uint32_t ReadInterfaceTable(uint8_t*, uint32_t*, IfTable2Reader& reader) override {
+    uint8_t* row = table_.data() + kIfTable2HeaderSize;
+    uint64_t in;
+    std::memcpy(&in, row + kIfRow2InOctets, 8);
+    in += 40000 + (++ticks_ % 7) * 20000;
+    std::memcpy(row + kIfRow2InOctets, &in, 8);
+    reader.ReadIfTable2(table_.data());
+    return kIfTableRead;
+  }
+
+ private:
+  std::vector<uint8_t> table_;
+  uint32_t ticks_ = 0;
+};
+
 // Every tick a second after the one before, so that every tick compares.
 class BenchEnv : public MonitorEnv {
  public:
-  explicit BenchEnv(uint32_t rows) : ipHelper_(rows) {}
+  explicit BenchEnv(IpHelper& ipHelper) : sampler_(ipHelper) {}
   bool IsOnline() override { return true; }
   bool SampleInterfaces(InterfaceSample& sample) override { return sampler_.SampleInterfaces(sample); }
   uint32_t MillisecondsNow() override { return now_ += 1000; }
@@ -106,13 +146,12 @@ class BenchEnv : public MonitorEnv {
   void SetStatusText(const char* text) override { benchmark::DoNotOptimize(text); }
 
  private:
-  BenchIpHelper ipHelper_;
-  InterfaceSampler sampler_{ipHelper_};
+  InterfaceSampler sampler_;
   uint32_t now_ = 0;
 };
 
-void BM_Tick(benchmark::State& state) {
-  BenchEnv env(static_cast<uint32_t>(state.range(0)));
+void RunTicks(benchmark::State& state, IpHelper& ipHelper) {
+  BenchEnv env(ipHelper);
   BenchCanvas canvas;
   HistoryGraph graph(canvas);
   TrafficMonitor monitor(env, graph);
@@ -122,6 +161,17 @@ void BM_Tick(benchmark::State& state) {
   for (auto _ : state) monitor.MonitorTick();
   if (graph.history().size() != TrafficHistory::kKeptEntries) state.SkipWithError("history is not full");
   if (canvas.shows() - shown != static_cast<int>(state.iterations())) state.SkipWithError("a tick showed nothing");
+}
+
+void BM_Tick(benchmark::State& state) {
+  BenchIpHelper ipHelper(static_cast<uint32_t>(state.range(0)));
+  RunTicks(state, ipHelper);
+}
+
+// A table of Vista and later, as long again with the filter modules: three of every four rows.
+void BM_Tick2(benchmark::State& state) {
+  BenchIpHelper2 ipHelper(static_cast<uint32_t>(state.range(0)) * 4, 4);
+  RunTicks(state, ipHelper);
 }
 
 void BM_Floor(benchmark::State& state) {
@@ -151,6 +201,7 @@ void BM_Floor(benchmark::State& state) {
 
 // Repeated, and compared by their medians: a virtual machine's timings wander from run to run.
 BENCHMARK(BM_Tick)->Arg(513)->Arg(2000)->MinTime(0.2)->Repetitions(9)->ReportAggregatesOnly(true);
+BENCHMARK(BM_Tick2)->Arg(513)->Arg(2000)->MinTime(0.2)->Repetitions(9)->ReportAggregatesOnly(true);
 BENCHMARK(BM_Floor)->Arg(513)->Arg(2000)->MinTime(0.2)->Repetitions(9)->ReportAggregatesOnly(true);
 
 // Keeps the median time per iteration of each benchmark.
@@ -176,9 +227,11 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks(&reporter);
   for (const char* rows : {"513", "2000"}) {
     const double tick = reporter.nanosPerIteration[std::string("BM_Tick/") + rows];
+    const double tick2 = reporter.nanosPerIteration[std::string("BM_Tick2/") + rows];
     const double floor = reporter.nanosPerIteration[std::string("BM_Floor/") + rows];
-    if (tick <= 0 || floor <= 0) return 1;
-    std::printf("%s rows: tick/floor = %.2f\n", rows, tick / floor);
+    if (tick <= 0 || tick2 <= 0 || floor <= 0) return 1;
+    std::printf("%s rows: tick/floor = %.2f, tick of Vista's table (and its filters)/floor = %.2f\n", rows,
+                tick / floor, tick2 / floor);
   }
   return 0;
 }

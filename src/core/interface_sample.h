@@ -15,25 +15,34 @@ namespace netglance {
 struct InterfaceIdentity {
   uint32_t index = 0;
   uint32_t addressLength = 0;        // as the row reports it
-  std::array<uint8_t, 8> address{};  // the row's address bytes (at most 8); the rest zero
+  std::array<uint8_t, 8> address{};  // the row's first address bytes (at most 8); the rest zero
   friend auto operator<=>(const InterfaceIdentity&, const InterfaceIdentity&) = default;
 };
 // No padding: two identities are equal exactly when their bytes are.
 static_assert(std::has_unique_object_representations_v<InterfaceIdentity>);
 
-// One counted row, its fields as the system reports them. The counters are the system's own
-// 32-bit ones, which wrap at 2^32.
+// How wide the system's counters are, which says what a smaller count means. The table of
+// Windows XP (GetIfTable) has 32-bit counters: they wrap at 2^32, so a smaller count can be a wrap.
+// The table of Vista and later (GetIfTable2) has 64-bit ones, which do not wrap in the life of a
+// machine: a smaller count is a reset.
+enum class CounterWidth : uint8_t { Bits32, Bits64 };
+
+// One counted row, its fields as the system reports them. With 32-bit counters only the low 32
+// bits of each are set.
 struct InterfaceRow {
   InterfaceIdentity identity;
-  uint32_t operStatus = 0;  // dwOperStatus
-  uint32_t inOctets = 0;    // bytes received
-  uint32_t outOctets = 0;   // bytes sent
-  uint32_t speed = 0;       // link speed in bits per second; 0 where the system reports none
+  uint32_t operStatus = 0;      // the row's operational status, in its table's own numbers
+  uint64_t inOctets = 0;        // bytes received
+  uint64_t outOctets = 0;       // bytes sent
+  uint64_t receiveSpeed = 0;    // link speeds in bits per second; 0 where the system reports none
+  uint64_t transmitSpeed = 0;   // (the table of XP has one speed, which is both)
 };
 
-// The counted rows of one sample, in the order the table listed them. Refilled by every sample:
-// the vector keeps its capacity, so it allocates only when the table grows.
+// The counted rows of one sample, in the order the table listed them, and which table they came
+// from. Refilled by every sample: the vector keeps its capacity, so it allocates only when the
+// table grows.
 struct InterfaceSample {
+  CounterWidth counters = CounterWidth::Bits32;
   std::vector<InterfaceRow> rows;
 };
 

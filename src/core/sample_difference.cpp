@@ -8,17 +8,34 @@ namespace netglance {
 
 namespace {
 
-constexpr uint32_t kMillisecondBitsPerByte = 8 * 1000;
+constexpr uint64_t kMillisecondBitsPerByte = 8 * 1000;
 static_assert(kMillisecondBitsPerByte % kLinkSpeedMargin == 0);
 
-void AddPair(const InterfaceRow& before, const InterfaceRow& after, uint32_t elapsed, TrafficDelta& delta) {
+// The difference of one counter from `before` to `after`; false when a 64-bit counter went down.
+bool CounterDifference(uint64_t before, uint64_t after, CounterWidth width, uint64_t& bytes) {
+  if (width == CounterWidth::Bits32) {
+    bytes = static_cast<uint32_t>(after - before);  // wraps modulo 2^32, as the counters do
+    return true;
+  }
+  bytes = after - before;
+  return after >= before;
+}
+
+void AddPair(const InterfaceRow& before, const InterfaceRow& after, uint32_t elapsed, CounterWidth width,
+             TrafficDelta& delta) {
   // A status that changed (down and up again, or a deleted adapter's stale row) says that the
   // counters may have been reset in between.
   if (before.operStatus != after.operStatus) return;
-  const uint32_t in = after.inOctets - before.inOctets;  // wraps modulo 2^32, as the counters do
-  const uint32_t out = after.outOctets - before.outOctets;
-  const uint32_t speed = std::max(before.speed, after.speed);
-  if (!IsPlausibleDifference(in, speed, elapsed) || !IsPlausibleDifference(out, speed, elapsed)) return;
+  uint64_t in = 0, out = 0;
+  if (!CounterDifference(before.inOctets, after.inOctets, width, in) ||
+      !CounterDifference(before.outOctets, after.outOctets, width, out)) {
+    return;
+  }
+  const uint64_t receive = std::max(before.receiveSpeed, after.receiveSpeed);
+  const uint64_t transmit = std::max(before.transmitSpeed, after.transmitSpeed);
+  if (!IsPlausibleDifference(in, receive, elapsed, width) || !IsPlausibleDifference(out, transmit, elapsed, width)) {
+    return;
+  }
   delta.inOctets += in;
   delta.outOctets += out;
   ++delta.comparedRows;
@@ -44,24 +61,32 @@ void SortByIdentity(const std::vector<InterfaceRow>& rows, std::vector<uint32_t>
 
 }  // namespace
 
-bool IsPlausibleDifference(uint32_t bytes, uint32_t speed, uint32_t elapsedMilliseconds) {
-  if (bytes > uint32_t{INT32_MAX}) return false;
-  if (speed == 0) return bytes <= kUnratedRowLimit;
-  // bytes <= margin * speed / 8 * elapsed / 1000, in integers: the left side stays below 2^43 and
-  // the right below 2^64.
-  return uint64_t{bytes} * (kMillisecondBitsPerByte / kLinkSpeedMargin) <= uint64_t{speed} * elapsedMilliseconds;
+bool IsPlausibleDifference(uint64_t bytes, uint64_t speed, uint32_t elapsedMilliseconds, CounterWidth width) {
+  if (width == CounterWidth::Bits32) {
+    if (bytes > uint64_t{INT32_MAX}) return false;
+    if (speed == 0) return bytes <= kUnratedRowLimit32;
+  } else if (speed == 0) {
+    return bytes <= kUnratedBytesPerMillisecond64 * elapsedMilliseconds;
+  }
+  // bytes <= margin * speed / 8 * elapsed / 1000, in integers: bytes * 4000 <= speed * elapsed,
+  // which holds exactly when bytes <= floor(speed * elapsed / 4000). A product past 2^64 (a speed
+  // no link has) bounds nothing.
+  const uint64_t perMillisecond = kMillisecondBitsPerByte / kLinkSpeedMargin;
+  if (elapsedMilliseconds != 0 && speed > UINT64_MAX / elapsedMilliseconds) return true;
+  return bytes <= speed * elapsedMilliseconds / perMillisecond;
 }
 
 TrafficDelta SampleDifference::Between(const InterfaceSample& before, const InterfaceSample& after,
                                        uint32_t elapsedMilliseconds) {
   const std::vector<InterfaceRow>& a = before.rows;
   const std::vector<InterfaceRow>& b = after.rows;
+  const CounterWidth width = after.counters;
   // The same rows in the same order, as from one tick to the next: one pass, position by position.
   if (a.size() == b.size()) {
     TrafficDelta delta;
     size_t i = 0;
     for (; i < a.size() && SameIdentity(a[i].identity, b[i].identity); ++i) {
-      AddPair(a[i], b[i], elapsedMilliseconds, delta);
+      AddPair(a[i], b[i], elapsedMilliseconds, width, delta);
     }
     if (i == a.size()) return delta;
   }
@@ -78,7 +103,7 @@ TrafficDelta SampleDifference::Between(const InterfaceSample& before, const Inte
     } else if (y.identity < x.identity) {
       ++j;  // joined
     } else {
-      AddPair(x, y, elapsedMilliseconds, delta);
+      AddPair(x, y, elapsedMilliseconds, width, delta);
       ++i;
       ++j;
     }

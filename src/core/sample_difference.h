@@ -14,15 +14,22 @@ namespace netglance {
 // in the time between the samples: nominal speeds are not exact, framing is not counted in them,
 // and the millisecond clock is coarse.
 inline constexpr uint32_t kLinkSpeedMargin = 2;
-// A row that reports no link speed (Wine reports none on any row) is believed up to this many
-// bytes in one comparison. A counter that drops from 2^31 or more to near zero wraps to more
-// than this, so such a reset is caught even when nothing else about the row changed.
-inline constexpr uint32_t kUnratedRowLimit = uint32_t{1} << 30;
+// A row of the 32-bit table that reports no link speed (Wine reports none on any row) is believed
+// up to this many bytes in one comparison. A counter that drops from 2^31 or more to near zero
+// wraps to more than this, so such a reset is caught even when nothing else about the row changed.
+inline constexpr uint64_t kUnratedRowLimit32 = uint64_t{1} << 30;
+// A row of the 64-bit table that reports no link speed is believed up to what the fastest
+// Ethernet there is, 800 Gbit/s, carries in the time between the samples: 10^8 bytes a
+// millisecond. Its counters cannot wrap and a reset shows as a smaller count, so the bound only
+// has to stop a counter that jumped for no traffic at all; any link a machine really has stays
+// below it, where the 2^30 bytes of the 32-bit table would cut a 10 Gbit/s link short.
+inline constexpr uint64_t kUnratedBytesPerMillisecond64 = 100000000;
 
-// Whether `bytes`, one counter's wrapping difference, is believable for a row whose link speed
-// is `speed` (bits per second, 0 for none) over `elapsedMilliseconds`. Never when it is negative
-// as a 32-bit signed value: the counter went backwards.
-bool IsPlausibleDifference(uint32_t bytes, uint32_t speed, uint32_t elapsedMilliseconds);
+// Whether `bytes`, one counter's difference, is believable for a row whose link speed is `speed`
+// (bits per second, 0 for none) over `elapsedMilliseconds`, with counters `width` wide. A 32-bit
+// difference is the wrapping one, and never believable when it is negative as a signed value:
+// the counter went backwards.
+bool IsPlausibleDifference(uint64_t bytes, uint64_t speed, uint32_t elapsedMilliseconds, CounterWidth width);
 
 struct TrafficDelta {
   uint64_t inOctets = 0;   // bytes received, summed over the compared rows
@@ -33,12 +40,14 @@ struct TrafficDelta {
 class SampleDifference {
  public:
   // Pairs each row of `after` with the row of `before` of the same identity; rows of one identity
-  // pair in table order, the first with the first. A pair contributes the wrapping 32-bit
-  // difference of each counter, summed in 64 bits, unless its operational status changed or
-  // either difference is implausible for the pair's link speed (the larger of its two) over
-  // `elapsedMilliseconds`. Rows without a partner (they joined or left) contribute nothing.
-  // Samples over the same rows in the same order, as from one tick to the next, are paired
-  // position by position; only others are sorted, into buffers kept from call to call.
+  // pair in table order, the first with the first. Both samples come from one table (the tick
+  // never compares across tables). A pair contributes the difference of each counter, summed in
+  // 64 bits, unless its operational status changed, a 64-bit counter went down (a reset), or
+  // either difference is implausible over `elapsedMilliseconds` for the link speed of its
+  // direction (the larger of the pair's two; receive for bytes in, transmit for bytes out). Rows
+  // without a partner (they joined or left) contribute nothing. Samples over the same rows in the
+  // same order, as from one tick to the next, are paired position by position; only others are
+  // sorted, into buffers kept from call to call.
   TrafficDelta Between(const InterfaceSample& before, const InterfaceSample& after, uint32_t elapsedMilliseconds);
 
  private:

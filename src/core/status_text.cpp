@@ -22,14 +22,14 @@ size_t AppendLiteral(const char (&literal)[N], char* out) {
 
 }  // namespace
 
-StatusText FormatStatusText(uint64_t linkSpeed, uint64_t deltaIn, uint64_t deltaOut) {
+StatusText FormatStatusText(uint64_t linkSpeed, double receivedPerSecond, double sentPerSecond) {
   StatusText text;
   char* out = text.bytes_;
   size_t n = WriteTwoDecimals(static_cast<double>(linkSpeed) / 1000.0, out);
   n += AppendLiteral(kKbitUnitIn, out + n);
-  n += WriteTwoDecimals(static_cast<double>(deltaIn) / 1024.0, out + n);
+  n += WriteTwoDecimals(receivedPerSecond / 1024.0, out + n);
   n += AppendLiteral(kKbUnitOut, out + n);
-  n += WriteTwoDecimals(static_cast<double>(deltaOut) / 1024.0, out + n);
+  n += WriteTwoDecimals(sentPerSecond / 1024.0, out + n);
   n += AppendLiteral(kKbUnit, out + n);
   out[n] = '\0';
   text.length_ = n;

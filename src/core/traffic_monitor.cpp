@@ -1,14 +1,21 @@
 #include "core/traffic_monitor.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/status_text.h"
 
 namespace netglance {
 
-int32_t ComputeBarHeight(uint64_t deltaIn) {
+double BytesPerSecond(uint64_t bytes, uint32_t elapsedMilliseconds) {
+  const double counted = static_cast<double>(bytes);
+  if (elapsedMilliseconds >= kAboutOneSecondFrom && elapsedMilliseconds <= kAboutOneSecondTo) return counted;
+  return counted * 1000.0 / static_cast<double>(elapsedMilliseconds);
+}
+
+int32_t ComputeBarHeight(double receivedPerSecond) {
   // 1024.2, not 1024: the graph's scale is a shade under 10 KB per pixel.
-  const double tenthsOfKb = static_cast<double>(deltaIn) / 1024.2;
+  const double tenthsOfKb = receivedPerSecond / 1024.2;
   // nearbyint rounds half to even in the default rounding mode.
   const double height = std::nearbyint(tenthsOfKb / 10.0);
   // Several fast links can carry more in a second than a 32-bit height can count.
@@ -44,6 +51,11 @@ void TrafficMonitor::MonitorTick() {
     TakeAsBaseline(next, now);
     return;
   }
+  // Counters of the two tables differ in width, and the newer lists rows the older does not.
+  if (sample.counters != samples_[baseline_].counters) {
+    TakeAsBaseline(next, now);
+    return;
+  }
   const uint32_t elapsed = now - baselineMoment_;  // wraps as the clock does
   if (elapsed < kShortestComparedGap) return;
   if (elapsed > kLongestComparedGap) {
@@ -58,10 +70,12 @@ void TrafficMonitor::MonitorTick() {
   if (delta.comparedRows == 0 && !unchangingEmptySet) return;
 
   uint64_t linkSpeed = 0;
-  for (const InterfaceRow& row : sample.rows) linkSpeed += row.speed;
+  for (const InterfaceRow& row : sample.rows) linkSpeed += std::max(row.receiveSpeed, row.transmitSpeed);
+  const double received = BytesPerSecond(delta.inOctets, elapsed);
+  const double sent = BytesPerSecond(delta.outOctets, elapsed);
   env_.ShowActivity(ClassifyActivity(delta.inOctets, delta.outOctets));
-  env_.SetStatusText(FormatStatusText(linkSpeed, delta.inOctets, delta.outOctets).c_str());
-  graph_.RenderHistoryGraph(ComputeBarHeight(delta.inOctets));
+  env_.SetStatusText(FormatStatusText(linkSpeed, received, sent).c_str());
+  graph_.RenderHistoryGraph(ComputeBarHeight(received));
 }
 
 }  // namespace netglance

@@ -12,15 +12,25 @@
 namespace netglance {
 
 // Samples closer together than this are not compared: the later one is dropped and the earlier
-// stays the baseline (a catch-up timer event right after a slow tick).
+// stays the baseline (a timer event that caught up right after a slow tick).
 inline constexpr uint32_t kShortestComparedGap = 500;
-// Samples further apart than this are not compared either: the later one only becomes the
-// baseline, as its bytes shown as one second's would overstate the rate.
-inline constexpr uint32_t kLongestComparedGap = 1500;
+// Samples this close to one period apart (the timer's second, give or take its own jitter and
+// the clock's steps) are shown as they are: their bytes are the second's.
+inline constexpr uint32_t kAboutOneSecondFrom = 900;
+inline constexpr uint32_t kAboutOneSecondTo = 1100;
+// Samples further apart than this are not compared: the later one only becomes the baseline. So
+// long a gap means that the program did not run for seconds (frozen, a window dragged, a machine
+// too busy to run it): an average over it would show a past the user no longer sees, one bar of
+// the graph standing for several seconds.
+inline constexpr uint32_t kLongestComparedGap = 3000;
 
-// deltaIn / 1024.2 / 10.0 in double precision, rounded to the nearest integer, ties to even, and
-// held to the range of a 32-bit bar height (any bar above 50 is drawn the same).
-int32_t ComputeBarHeight(uint64_t deltaIn);
+// What the tick shows of `bytes` counted over `elapsedMilliseconds`: the bytes themselves when the
+// gap is about one second, else the bytes per second over the gap (120 KB in 1.2 s are 100 KB/s).
+double BytesPerSecond(uint64_t bytes, uint32_t elapsedMilliseconds);
+
+// receivedPerSecond / 1024.2 / 10.0 in double precision, rounded to the nearest integer, ties to
+// even, and held to the range of a 32-bit bar height (any bar above 50 is drawn the same).
+int32_t ComputeBarHeight(double receivedPerSecond);
 
 // The tray state for the bytes received and sent in one tick.
 ActivityState ClassifyActivity(uint64_t deltaIn, uint64_t deltaOut);
@@ -30,13 +40,14 @@ class TrafficMonitor {
   TrafficMonitor(MonitorEnv& env, HistoryGraph& graph) : env_(env), graph_(graph) {}
 
   // One tick. Offline, or without a sample, nothing is shown and the baseline is dropped: the
-  // next sample only becomes the baseline. So does the first sample, and one taken more than
-  // 1.5 s after the baseline; one taken less than 0.5 s after it is dropped. Otherwise each row
-  // is compared with itself in the baseline (SampleDifference), the tick shows the activity, the
-  // status text (the link speed summed over this sample's rows, the byte differences as one
-  // second's) and records the bar, and the sample becomes the baseline. When no row could be
-  // compared nothing is shown, unless both samples had no rows at all: an unchanging empty set,
-  // shown as zeros.
+  // next sample only becomes the baseline. So does the first sample, one read from the other
+  // table than the baseline (their counters and rows are not comparable), and one taken more than
+  // 3 s after the baseline; one taken less than 0.5 s after it is dropped. Otherwise each row is
+  // compared with itself in the baseline (SampleDifference), the tick shows the activity, the
+  // status text (the link speed summed over this sample's rows, the larger of each row's two;
+  // the bytes per second, BytesPerSecond) and records the bar, and the sample becomes the
+  // baseline. When no row could be compared nothing is shown, unless both samples had no rows at
+  // all: an unchanging empty set, shown as zeros.
   void MonitorTick();
 
   // The system resumed from sleep or hibernation: counters may have been reset meanwhile and the

@@ -9,39 +9,61 @@ namespace netglance {
 
 namespace {
 
-uint32_t ReadU32(const uint8_t* p) {
-  uint32_t v;
-  std::memcpy(&v, p, sizeof v);  // the table is little-endian, like every host we build for
+// The tables are little-endian, like every host we build for.
+template <typename Word>
+Word Read(const uint8_t* p) {
+  Word v;
+  std::memcpy(&v, p, sizeof v);
   return v;
 }
 
-// The row's interface index and the address bytes it reports; bytes past that length are left
-// zero, whatever the row holds there. One load of the whole eight-byte field and a mask: this
-// runs for every counted row of every sample.
-InterfaceIdentity IdentityOf(const uint8_t* row, uint32_t addressLength) {
-  uint64_t bytes;
-  std::memcpy(&bytes, row + kIfRowPhysAddr, sizeof bytes);  // little-endian: byte 0 is the lowest
+// The row's interface index and the first eight address bytes it reports; bytes past that length
+// are left zero, whatever the row holds there. One load of the eight bytes and a mask: this runs
+// for every counted row of every sample.
+InterfaceIdentity IdentityOf(uint32_t index, const uint8_t* address, uint32_t addressLength) {
+  uint64_t bytes = Read<uint64_t>(address);  // little-endian: byte 0 is the lowest
   if (addressLength < sizeof bytes) bytes &= (uint64_t{1} << (8 * addressLength)) - 1;
   InterfaceIdentity identity;
-  identity.index = ReadU32(row + kIfRowIndex);
+  identity.index = index;
   identity.addressLength = addressLength;
   std::memcpy(identity.address.data(), &bytes, sizeof bytes);
   return identity;
 }
 
+uint64_t KnownSpeed(uint64_t speed) { return speed == kUnknownLinkSpeed ? 0 : speed; }
+
 }  // namespace
 
 void ReadCountedRows(const uint8_t* table, size_t size, InterfaceSample& sample) {
+  sample.counters = CounterWidth::Bits32;
   sample.rows.clear();
   if (size < kIfTableHeaderSize) return;
-  const size_t rows = std::min<size_t>(ReadU32(table), (size - kIfTableHeaderSize) / kIfRowSize);
+  const size_t rows = std::min<size_t>(Read<uint32_t>(table), (size - kIfTableHeaderSize) / kIfRowSize);
   for (size_t i = 0; i < rows; ++i) {
     const uint8_t* row = table + kIfTableHeaderSize + i * kIfRowSize;
-    const uint32_t addressLength = ReadU32(row + kIfRowPhysAddrLen);
+    const uint32_t addressLength = Read<uint32_t>(row + kIfRowPhysAddrLen);
     if (!HasHardwareAddress(row + kIfRowPhysAddr, addressLength)) continue;
-    sample.rows.push_back(InterfaceRow{IdentityOf(row, addressLength), ReadU32(row + kIfRowOperStatus),
-                                       ReadU32(row + kIfRowInOctets), ReadU32(row + kIfRowOutOctets),
-                                       ReadU32(row + kIfRowSpeed)});
+    const uint32_t speed = Read<uint32_t>(row + kIfRowSpeed);
+    sample.rows.push_back(InterfaceRow{IdentityOf(Read<uint32_t>(row + kIfRowIndex), row + kIfRowPhysAddr, addressLength),
+                                       Read<uint32_t>(row + kIfRowOperStatus), Read<uint32_t>(row + kIfRowInOctets),
+                                       Read<uint32_t>(row + kIfRowOutOctets), speed, speed});
+  }
+}
+
+void ReadCountedRows2(const uint8_t* table, InterfaceSample& sample) {
+  sample.counters = CounterWidth::Bits64;
+  sample.rows.clear();
+  const uint32_t rows = Read<uint32_t>(table);
+  for (uint32_t i = 0; i < rows; ++i) {
+    const uint8_t* row = table + kIfTable2HeaderSize + size_t{i} * kIfRow2Size;
+    if ((row[kIfRow2Flags] & kIfRow2FilterInterface) != 0) continue;
+    const uint32_t addressLength = Read<uint32_t>(row + kIfRow2PhysAddrLen);
+    if (!HasHardwareAddress(row + kIfRow2PhysAddr, addressLength)) continue;
+    sample.rows.push_back(InterfaceRow{IdentityOf(Read<uint32_t>(row + kIfRow2Index), row + kIfRow2PhysAddr, addressLength),
+                                       Read<uint32_t>(row + kIfRow2OperStatus), Read<uint64_t>(row + kIfRow2InOctets),
+                                       Read<uint64_t>(row + kIfRow2OutOctets),
+                                       KnownSpeed(Read<uint64_t>(row + kIfRow2ReceiveSpeed)),
+                                       KnownSpeed(Read<uint64_t>(row + kIfRow2TransmitSpeed))});
   }
 }
 

@@ -1,16 +1,17 @@
-// IP Helper as Windows provides it, loaded afresh for every read of the interface table.
+// IP Helper as Windows provides it, loaded afresh for every reading of the interface table.
 #pragma once
 
-#include "counters/interface_sampler.h"
+#include "counters/ip_helper.h"
 
 namespace netglance {
 
 class Win32IpHelper final : public IpHelper {
  public:
   // Loads IPHLPAPI.DLL from the system directory by its full path (a bare name could be answered
-  // by a file of that name beside the program or in the current directory), calls its
-  // GetIfTable and frees the library again.
-  uint32_t ReadIfTable(uint8_t* table, uint32_t* size) override;
+  // by a file of that name beside the program or in the current directory), reads the table with
+  // GetIfTable2 and FreeMibTable where it has both, else with GetIfTable, and frees the library
+  // again.
+  uint32_t ReadInterfaceTable(uint8_t* table, uint32_t* size, IfTable2Reader& reader) override;
 };
 
 }  // namespace netglance

@@ -42,14 +42,16 @@ bool NetglanceApp::Start() {
 void NetglanceApp::Run() {
   EventWait wait(events_, window_.get(), runtime_.accelerators.get());
   RunEventLoop([&wait] { return wait.Next(); },
-               [this] { RunTimerTick(window_.get(), kMainTimerId, kTickPeriodMilliseconds, [this] { Tick(); }); });
+               [this] { RunTimerTick(window_.get(), kMainTimerId, kTickPeriodMilliseconds, [this] { return Tick(); }); });
 }
 
-void NetglanceApp::Tick() {
+DWORD NetglanceApp::Tick() {
+  readingBegan_ = GetTickCount();
   monitor_.MonitorTick();
   // On every tick, also one that shows nothing (offline, no sample): an unsure tray icon finds
   // out then whether the shell holds it.
   tray_.UpdateTrayIndicator();
+  return readingBegan_;
 }
 
 bool NetglanceApp::IsOnline() {
@@ -63,7 +65,11 @@ bool NetglanceApp::IsOnline() {
   return getConnectedState_(&flags, 0) != FALSE;
 }
 
-bool NetglanceApp::SampleInterfaces(InterfaceSample& sample) { return sampler_.SampleInterfaces(sample); }
+bool NetglanceApp::SampleInterfaces(InterfaceSample& sample) {
+  // The system's own clock, whatever clock the monitor was given: it times the next tick.
+  readingBegan_ = GetTickCount();
+  return sampler_.SampleInterfaces(sample);
+}
 
 void NetglanceApp::ShowActivity(ActivityState state) { tray_.ShowActivity(state); }
 

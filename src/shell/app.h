@@ -66,8 +66,9 @@ class NetglanceApp final : public MonitorEnv {
  private:
   using GetConnectedStateFn = BOOL(WINAPI*)(DWORD* flags, DWORD reserved);
 
-  // One tick of the timer.
-  void Tick();
+  // One tick of the timer; answers the moment (GetTickCount) its reading of the interface table
+  // began, or it began itself when it read nothing, by which the next tick is timed.
+  DWORD Tick();
 
   // Each member is released after every member declared below it, which is the order of
   // shutdown read from the bottom up: the tray icon goes while the window still exists, any
@@ -83,6 +84,7 @@ class NetglanceApp final : public MonitorEnv {
   Win32IpHelper ipHelper_;
   InterfaceSampler sampler_;
   TrayIndicator tray_;
+  DWORD readingBegan_ = 0;  // GetTickCount when the last reading of the table began
   bool winInetTried_ = false;
   SystemLibrary winInet_;
   GetConnectedStateFn getConnectedState_ = nullptr;  // from winInet_, while it is loaded

@@ -97,15 +97,26 @@ void RunEventLoop(Next&& next, Tick&& tick) {
   }
 }
 
-// Runs `tick()`, one tick of `window`'s timer `timer` of `period` milliseconds. When the tick
-// took longer than half the period, the timer is started afresh: it fell due during the tick, or
-// will soon, and the tick after this one would sample less than a period after it. So the next
-// tick comes a whole period after this one ended.
+// Runs `tick()`, one tick of `window`'s timer `timer` of `period` milliseconds, and times the
+// next. `tick` answers the moment (GetTickCount) at which its reading of the interface table
+// began, or at which it began itself when it read nothing. The next tick is timed to begin one
+// period after that moment, so that readings come a period apart whatever a tick costs, up to a
+// period: a reading that takes half a second is followed by the next a second later, not a second
+// and a half, and what the tick did before it read (a connection check that took its time) does
+// not move the next reading. A tick that took longer than the period starts the next a whole
+// period after it ended, not at once: the window gets that time to itself.
 template <typename Tick>
 void RunTimerTick(HWND window, UINT_PTR timer, UINT period, Tick&& tick) {
   const DWORD start = GetTickCount();
-  tick();
-  if (GetTickCount() - start > period / 2) SetTimer(window, timer, period, nullptr);
+  const DWORD readingBegan = tick();
+  const DWORD now = GetTickCount();
+  UINT wait = period;
+  if (now - start <= period) {
+    // Differences of the wrapping clock, as signed: the moment due may already have passed.
+    const LONG left = static_cast<LONG>(readingBegan + period - now);
+    wait = left < static_cast<LONG>(USER_TIMER_MINIMUM) ? USER_TIMER_MINIMUM : static_cast<UINT>(left);
+  }
+  SetTimer(window, timer, wait, nullptr);
 }
 
 }  // namespace netglance

@@ -15,7 +15,8 @@ using testing::Line;
 
 TEST(FormatStatusText, NumbersHaveTwoDecimalsAndNoGrouping) {
   struct Case {
-    uint64_t linkSpeed, deltaIn, deltaOut;
+    uint64_t linkSpeed;
+    double received, sent;  // bytes a second
     std::string kbit, in, out;
   };
   const std::vector<Case> cases = {
@@ -31,11 +32,16 @@ TEST(FormatStatusText, NumbersHaveTwoDecimalsAndNoGrouping) {
       {1000000000000000125u, 0, 0, "1000000000000000.13", "0.00", "0.00"},  // 10^15 + 0.125 kbit/s
       // Twenty-digit link speeds and byte counts past 2^53: the decimal rendering of the double.
       {12345678901234567890u, 5000000000u, 0, "12345678901234568.00", "4882812.50", "0.00"},
-      {UINT64_MAX, UINT64_MAX, UINT64_MAX, "18446744073709552.00", "18014398509481984.00", "18014398509481984.00"},
+      {UINT64_MAX, 18446744073709551615.0, 18446744073709551615.0, "18446744073709552.00", "18014398509481984.00",
+       "18014398509481984.00"},
+      // A rate over a gap that was not one second: fractions of a byte a second.
+      {0, 102400.0 * 1000.0 / 1.2e3, 1.0 / 3.0, "0.00", "83.33", "0.00"},
+      // The fastest rate the tick can show: 64-bit counts over half a second.
+      {0, 36893488147419103230.0, 0, "0.00", "36028797018963968.00", "0.00"},
   };
   for (const Case& c : cases) {
-    const StatusText text = FormatStatusText(c.linkSpeed, c.deltaIn, c.deltaOut);
-    EXPECT_EQ(text.view(), Line(c.kbit, c.in, c.out)) << c.linkSpeed << " " << c.deltaIn << " " << c.deltaOut;
+    const StatusText text = FormatStatusText(c.linkSpeed, c.received, c.sent);
+    EXPECT_EQ(text.view(), Line(c.kbit, c.in, c.out)) << c.linkSpeed << " " << c.received << " " << c.sent;
     EXPECT_EQ(std::string(text.c_str()), text.view()) << "zero-terminated after the line";
   }
 }

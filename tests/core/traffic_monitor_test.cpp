@@ -18,6 +18,8 @@ using testing::Line;
 
 constexpr uint32_t kOperational = 5;  // dwOperStatus of an interface that is up
 constexpr uint32_t kDisconnected = 2;
+constexpr uint32_t kUp = 1;    // OperStatus of the 64-bit table
+constexpr uint32_t kDown = 2;
 constexpr uint32_t k100Mbit = 100000000;
 constexpr ActivityState kBoth = ActivityState::Both;
 constexpr ActivityState kReceiving = ActivityState::ReceiveOnly;
@@ -25,10 +27,16 @@ constexpr ActivityState kIdle = ActivityState::Idle;
 
 using Rows = std::vector<InterfaceRow>;
 
-// A counted row of interface `index`, whose six-byte address ends in `index`.
+// A counted row of interface `index` of the 32-bit table, whose six-byte address ends in `index`;
+// its one link speed is both ways.
 InterfaceRow Nic(uint32_t index, uint32_t in, uint32_t out, uint32_t speed = k100Mbit,
                  uint32_t status = kOperational) {
-  return {{index, 6, {0x00, 0x1A, 0x2B, 0x3C, 0x4D, static_cast<uint8_t>(index)}}, status, in, out, speed};
+  return {{index, 6, {0x00, 0x1A, 0x2B, 0x3C, 0x4D, static_cast<uint8_t>(index)}}, status, in, out, speed, speed};
+}
+// The same of the 64-bit table, with a speed each way.
+InterfaceRow Nic64(uint32_t index, uint64_t in, uint64_t out, uint64_t receive = k100Mbit, uint64_t transmit = k100Mbit,
+                   uint32_t status = kUp) {
+  return {{index, 6, {0x00, 0x1A, 0x2B, 0x3C, 0x4D, static_cast<uint8_t>(index)}}, status, in, out, receive, transmit};
 }
 
 // One tick of the outside world: when it starts, what the connection check and the sample
@@ -39,8 +47,13 @@ struct Step {
   Rows rows;
   uint32_t gap = 1000;  // milliseconds from the start of the tick before
   uint32_t takes = 0;   // milliseconds the sample takes
+  CounterWidth counters = CounterWidth::Bits32;
 };
 Step Sample(Rows rows, uint32_t gap = 1000, uint32_t takes = 0) { return {Step::kSample, std::move(rows), gap, takes}; }
+// A sample of the table of Vista and later.
+Step Sample64(Rows rows, uint32_t gap = 1000) {
+  return {Step::kSample, std::move(rows), gap, 0, CounterWidth::Bits64};
+}
 Step Offline(uint32_t gap = 1000) { return {Step::kOffline, {}, gap, 0}; }
 Step Fails(uint32_t gap = 1000) { return {Step::kSampleFails, {}, gap, 0}; }
 // WM_POWERBROADCAST with a resume event came, then this tick.
@@ -62,9 +75,11 @@ class FakeEnv : public MonitorEnv {
     now += step->takes;
     if (step->kind == Step::kSampleFails) {
       sample.rows = {Nic(9, 123456, 654321)};  // a failed read may leave anything behind
+      sample.counters = CounterWidth::Bits64;
       return false;
     }
     sample.rows = step->rows;
+    sample.counters = step->counters;
     return true;
   }
   uint32_t MillisecondsNow() override { return now; }
@@ -150,6 +165,23 @@ TEST(MonitorTick, EachRowIsComparedWithItself) {
         Sample({Nic(1, 204800, 0), Nic(3, 1500102400, 900010240)}), Sample({Nic(1, 307200, 0)})},
        {kNothing, Shows("200000.00", "100.00", "0.00", 10, kReceiving),
         Shows("200000.00", "200.00", "10.00", 20, kBoth), Shows("100000.00", "100.00", "0.00", 10, kReceiving)}},
+      // An index alone is no identity: the system gives a new adapter the index of one removed.
+      {"an adapter replaced by another under the same index, the table the same length",
+       {Sample({Nic(1, 1000, 0), Nic(2, 5000, 0)}),
+        Sample({Nic(1, 2024, 0), InterfaceRow{{2, 6, {0x02, 0, 0, 0, 0, 0x77}}, kOperational, 3000000, 0, k100Mbit, k100Mbit}})},
+       {kNothing, Shows("200000.00", "1.00", "0.00", 0, kReceiving)}},
+      {"the row that sorts first leaves: the others are still compared",
+       {Sample({Nic(1, 0, 0), Nic(2, 0, 0), Nic(3, 0, 0)}), Sample({Nic(2, 1024, 0), Nic(3, 2048, 0)})},
+       {kNothing, Shows("200000.00", "3.00", "0.00", 0, kReceiving)}},
+      {"a row joins before the others: it adds nothing, its counter is no second's traffic",
+       {Sample({Nic(2, 0, 0), Nic(3, 0, 0)}), Sample({Nic(1, 70000000, 0), Nic(2, 1024, 0), Nic(3, 1024, 0)})},
+       {kNothing, Shows("300000.00", "2.00", "0.00", 0, kReceiving)}},
+      // Summed in 32 bits the five would show 688508.50.
+      {"five rows of 10^9 bytes each in one second",
+       {Sample({Nic(1, 0, 0, 0), Nic(2, 0, 0, 0), Nic(3, 0, 0, 0), Nic(4, 0, 0, 0), Nic(5, 0, 0, 0)}),
+        Sample({Nic(1, 1000000000, 0, 0), Nic(2, 1000000000, 0, 0), Nic(3, 1000000000, 0, 0), Nic(4, 1000000000, 0, 0),
+                Nic(5, 1000000000, 0, 0)})},
+       {kNothing, Shows("0.00", "4882812.50", "0.00", 488186, kReceiving)}},
       {"the same rows in another order",
        {Sample({Nic(1, 0, 0), Nic(2, 0, 0), Nic(3, 0, 0)}), Sample({Nic(3, 1024, 0), Nic(1, 2048, 0), Nic(2, 3072, 0)})},
        {kNothing, Shows("300000.00", "6.00", "0.00", 1, kReceiving)}},
@@ -222,43 +254,100 @@ TEST(MonitorTick, ACounterResetFromTwoToTheThirtyFirstOrMoreIsNoSpike) {
   }
 }
 
-TEST(MonitorTick, ASecondIsShownOnlyWhenItSpansAboutOneSecond) {
-  // Row 1 receives 102,400 bytes a second, steadily; each sample holds its count at its moment.
-  const Outcome second = Shows("100000.00", "100.00", "0.00", 10, kReceiving);
+// Row 1 receives 1,024 bytes a millisecond (1000.00 KB/s), steadily: its count at `ms`.
+InterfaceRow SteadyAt(uint32_t ms) { return Nic(1, 1024 * ms, 0); }
+
+TEST(MonitorTick, ASecondOfAboutOneSecondShowsItsBytesAndAnyOtherGapTheRateOverIt) {
+  const Outcome rate = Shows("100000.00", "1000.00", "0.00", 100, kReceiving);
   const std::vector<ScriptCase> cases = {
-      // Without the rule the last tick would show 70.00: the 0.7 s since the dropped sample.
+      // Between 0.9 and 1.1 s the bytes of the gap are the second's, as they stand.
+      {"0.9, 1.0 and 1.1 s: the bytes of the gap",
+       {Sample({SteadyAt(0)}), Sample({SteadyAt(900)}, 900), Sample({SteadyAt(1900)}), Sample({SteadyAt(3000)}, 1100)},
+       {kNothing, Shows("100000.00", "900.00", "0.00", 90, kReceiving), rate,
+        Shows("100000.00", "1100.00", "0.00", 110, kReceiving)}},
+      // Beyond that band, the bytes per second over the gap: the true rate however the ticks fell.
+      {"0.5, 0.899, 1.101, 1.2, 2.5 and 3 s: the rate over the gap",
+       {Sample({SteadyAt(0)}), Sample({SteadyAt(500)}, 500), Sample({SteadyAt(1399)}, 899),
+        Sample({SteadyAt(2500)}, 1101), Sample({SteadyAt(3700)}, 1200), Sample({SteadyAt(6200)}, 2500),
+        Sample({SteadyAt(9200)}, 3000)},
+       {kNothing, rate, rate, rate, rate, rate, rate}},
+      // 120 KB in 1.2 s are 100 KB/s.
+      {"a gap of 1.2 s", {Sample({Nic(1, 0, 0)}), Sample({Nic(1, 122880, 12288)}, 1200)},
+       {kNothing, Shows("100000.00", "100.00", "10.00", 10, kBoth)}},
+      // Without the rule the last tick would show 700.00: the 0.7 s since the dropped sample.
       {"a sample 0.3 s after the baseline is dropped; the baseline stays",
-       {Sample({Nic(1, 0, 0)}), Sample({Nic(1, 102400, 0)}), Sample({Nic(1, 133120, 0)}, 300),
-        Sample({Nic(1, 204800, 0)}, 700), Sample({Nic(1, 307200, 0)})},
-       {kNothing, second, kNothing, second, second}},
-      {"a sample 1.8 s after the baseline only becomes the baseline",
-       {Sample({Nic(1, 0, 0)}), Sample({Nic(1, 102400, 0)}), Sample({Nic(1, 286720, 0)}, 1800),
-        Sample({Nic(1, 389120, 0)})},
-       {kNothing, second, kNothing, second}},
-      // GetIfTable took 1.5 s: the sample is timed when it came back (2.5 s after the one
-      // before, so no rate), the catch-up tick 8 ms later is dropped, and the next compares one
-      // second. Timed when the call began, the slow tick would show 250.00.
+       {Sample({SteadyAt(0)}), Sample({SteadyAt(1000)}), Sample({SteadyAt(1300)}, 300), Sample({SteadyAt(2000)}, 700),
+        Sample({SteadyAt(3000)})},
+       {kNothing, rate, kNothing, rate, rate}},
+      {"499 ms are dropped; 3,001 ms only make a baseline",
+       {Sample({SteadyAt(0)}), Sample({SteadyAt(499)}, 499), Sample({SteadyAt(1000)}, 501), Sample({SteadyAt(4001)}, 3001),
+        Sample({SteadyAt(5001)})},
+       {kNothing, kNothing, rate, kNothing, rate}},
+      // GetIfTable took 1.5 s: the sample is timed when it came back, 2.5 s after the one before;
+      // the catch-up tick 8 ms later is dropped, and the next compares one second. Timed when the
+      // call began, the slow tick would show 1250.00.
       {"a slow sample, then a catch-up tick",
-       {Sample({Nic(1, 0, 0)}), Sample({Nic(1, 102400, 0)}), Sample({Nic(1, 358400, 0)}, 1000, 1500),
-        Sample({Nic(1, 359219, 0)}, 1508), Sample({Nic(1, 460800, 0)}, 992)},
-       {kNothing, second, kNothing, kNothing, second}},
-      {"the edges: 499 ms dropped, 500 and 1,500 shown, 1,501 only a baseline",
-       {Sample({Nic(1, 0, 0)}), Sample({Nic(1, 102400, 0)}, 499), Sample({Nic(1, 204800, 0)}, 1),
-        Sample({Nic(1, 307200, 0)}, 1500), Sample({Nic(1, 409600, 0)}, 1501), Sample({Nic(1, 512000, 0)})},
-       {kNothing, kNothing, Shows("100000.00", "200.00", "0.00", 20, kReceiving), second, kNothing, second}},
+       {Sample({SteadyAt(0)}), Sample({SteadyAt(1000)}), Sample({SteadyAt(3500)}, 1000, 1500),
+        Sample({SteadyAt(3508)}, 1508), Sample({SteadyAt(4500)}, 992)},
+       {kNothing, rate, rate, kNothing, rate}},
       // Each gap below alone would be compared: the offline tick, the failed sample and the resume
       // are what make the next sample only a baseline.
       {"after an offline tick",
-       {Sample({Nic(1, 0, 0)}), Sample({Nic(1, 102400, 0)}), Offline(500), Sample({Nic(1, 204800, 0)}, 500),
-        Sample({Nic(1, 307200, 0)})},
-       {kNothing, second, kNothing, kNothing, second}},
+       {Sample({SteadyAt(0)}), Sample({SteadyAt(1000)}), Offline(500), Sample({SteadyAt(2000)}, 500),
+        Sample({SteadyAt(3000)})},
+       {kNothing, rate, kNothing, kNothing, rate}},
       {"after a failed sample",
-       {Sample({Nic(1, 0, 0)}), Sample({Nic(1, 102400, 0)}), Fails(500), Sample({Nic(1, 204800, 0)}, 500),
-        Sample({Nic(1, 307200, 0)})},
-       {kNothing, second, kNothing, kNothing, second}},
+       {Sample({SteadyAt(0)}), Sample({SteadyAt(1000)}), Fails(500), Sample({SteadyAt(2000)}, 500),
+        Sample({SteadyAt(3000)})},
+       {kNothing, rate, kNothing, kNothing, rate}},
       {"after a resume from sleep",
-       {Sample({Nic(1, 0, 0)}), Sample({Nic(1, 102400, 0)}), Resumed({Nic(1, 204800, 0)}), Sample({Nic(1, 307200, 0)})},
-       {kNothing, second, kNothing, second}},
+       {Sample({SteadyAt(0)}), Sample({SteadyAt(1000)}), Resumed({SteadyAt(2000)}), Sample({SteadyAt(3000)})},
+       {kNothing, rate, kNothing, rate}},
+  };
+  ExpectScripts(cases);
+}
+
+TEST(MonitorTick, TheTableOfVistaAndLaterIsComparedIn64Bits) {
+  constexpr uint64_t k2To32 = uint64_t{1} << 32;
+  const std::vector<ScriptCase> cases = {
+      // 17 Gbit/s and more: a row of the 32-bit table cannot carry that in a second.
+      {"3,000,000,000 bytes in one second on a row without a link speed",
+       {Sample64({Nic64(1, 5000, 7000, 0, 0)}), Sample64({Nic64(1, 3000005000u, 7000 + 1024, 0, 0)})},
+       {kNothing, Shows("0.00", "2929687.50", "1.00", 292912, kBoth)}},
+      {"on a 25 Gbit/s link",
+       {Sample64({Nic64(1, 0, 0, 25000000000u, 25000000000u)}),
+        Sample64({Nic64(1, 3000000000u, 0, 25000000000u, 25000000000u)})},
+       {kNothing, Shows("25000000.00", "2929687.50", "0.00", 292912, kReceiving)}},
+      {"counters that pass 2^32 and 2^33 between two samples",
+       {Sample64({Nic64(1, k2To32 - 512000, 2 * k2To32 - 1024)}),
+        Sample64({Nic64(1, k2To32 + 512000, 2 * k2To32 + 1024)})},
+       {kNothing, Shows("100000.00", "1000.00", "2.00", 100, kBoth)}},
+      {"a counter that goes down was reset: its row adds nothing, the other shows",
+       {Sample64({Nic64(1, 6000000000u, 1000), Nic64(2, 1000, 1000)}),
+        Sample64({Nic64(1, 4096, 2000), Nic64(2, 2024, 1000)}),
+        Sample64({Nic64(1, 5120, 2000), Nic64(2, 3048, 1000)})},
+       {kNothing, Shows("200000.00", "1.00", "0.00", 0, kReceiving), Shows("200000.00", "2.00", "0.00", 0, kReceiving)}},
+      // 2^32 + 100 after 200 looks, cut to 32 bits, like a wrap of 2^32 - 100: believable
+      // there as a difference of -100 is not; in 64 bits it is simply 2^32 - 100 more.
+      {"a difference just under 2^32 that the 32-bit table would take for a step back",
+       {Sample64({Nic64(1, 200, 0, 0, 0)}), Sample64({Nic64(1, k2To32 + 100, 0, 0, 0)})},
+       {kNothing, Shows("0.00", "4194303.90", "0.00", 419348, kReceiving)}},
+      {"each direction is bounded by its own link speed, the larger of the two shown",
+       {Sample64({Nic64(1, 0, 0, 100000000, 10000000), Nic64(2, 0, 0)}),
+        // 20 MB in: within twice 100 Mbit/s. 3 MB out: more than twice 10 Mbit/s carries.
+        Sample64({Nic64(1, 20000000, 3000000, 100000000, 10000000), Nic64(2, 1024, 1024)}),
+        Sample64({Nic64(1, 40000000, 5000000, 100000000, 10000000), Nic64(2, 2048, 2048)})},
+       {kNothing, Shows("200000.00", "1.00", "1.00", 0, kBoth),
+        Shows("200000.00", "19532.25", "1954.13", 1953, kBoth)}},
+      {"a row that goes down is not compared that second",
+       {Sample64({Nic64(1, 1000, 0), Nic64(2, 0, 0)}), Sample64({Nic64(1, 2024, 0, k100Mbit, k100Mbit, kDown), Nic64(2, 2048, 0)})},
+       {kNothing, Shows("200000.00", "2.00", "0.00", 0, kReceiving)}},
+      // The two tables differ in counter width and in their rows: no comparison spans both.
+      {"a sample of the other table only becomes the baseline",
+       {Sample({Nic(1, 1000, 0)}), Sample64({Nic64(1, 2024, 0)}), Sample64({Nic64(1, 3048, 0)}), Sample({Nic(1, 9000, 0)}),
+        Sample({Nic(1, 10024, 0)})},
+       {kNothing, kNothing, Shows("100000.00", "1.00", "0.00", 0, kReceiving), kNothing,
+        Shows("100000.00", "1.00", "0.00", 0, kReceiving)}},
   };
   ExpectScripts(cases);
 }

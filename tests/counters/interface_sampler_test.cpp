@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <algorithm>
 #include <deque>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,27 +17,42 @@ namespace {
 
 using testing::kMac;
 using testing::MakeIfTable;
+using testing::MakeIfTable2;
 using testing::Row;
+using testing::Row2;
 using testing::TableBytes;
 
-// Scripts IP Helper as GetIfTable answers: each call writes the next table of the script (the
-// last one again once the script is used up). Like the real function it refuses a null or short
-// buffer with 122 and the size the table needs, writing nothing else; a scripted error is
-// answered with buffer and size word left alone.
+// Scripts IP Helper. Without `hasTable2` (Windows XP) each call is a GetIfTable that writes the
+// next table of `tables` (the last one again once the script is used up); like the real function
+// it refuses a null or short buffer with 122 and the size the table needs, writing nothing else;
+// a scripted error is answered with buffer and size word left alone. With `hasTable2` (Vista and
+// later) each call hands the next table of `tables2` over in a block of its own size, as
+// GetIfTable2 allocates it, and frees it once the reader returns; a scripted error hands nothing.
 class FakeIpHelper : public IpHelper {
  public:
   bool libraryMissing = false;
   bool getIfTableMissing = false;
+  bool hasTable2 = false;
   uint32_t error = 0;
   std::deque<std::vector<uint8_t>> tables{MakeIfTable({})};
+  std::deque<std::vector<uint8_t>> tables2{MakeIfTable2({})};
   std::vector<uint32_t> sizesPassed;  // the size word of every call that reached GetIfTable
+  int tables2Handed = 0;
 
-  uint32_t ReadIfTable(uint8_t* buffer, uint32_t* size) override {
+  uint32_t ReadInterfaceTable(uint8_t* buffer, uint32_t* size, IfTable2Reader& reader) override {
     if (libraryMissing) return kIpHelperMissing;
+    if (hasTable2) {
+      const std::vector<uint8_t> bytes = Next(tables2);
+      if (error != 0) return error;
+      const std::unique_ptr<uint8_t[]> table(new uint8_t[bytes.size()]);
+      std::memcpy(table.get(), bytes.data(), bytes.size());
+      ++tables2Handed;
+      reader.ReadIfTable2(table.get());
+      return kIfTableRead;
+    }
     if (getIfTableMissing) return kGetIfTableMissing;
     sizesPassed.push_back(*size);
-    const std::vector<uint8_t> table = tables.front();
-    if (tables.size() > 1) tables.pop_front();
+    const std::vector<uint8_t> table = Next(tables);
     if (error != 0) return error;
     if (buffer == nullptr || *size < table.size()) {
       *size = static_cast<uint32_t>(table.size());
@@ -45,13 +62,36 @@ class FakeIpHelper : public IpHelper {
     *size = 12345;  // GetIfTable may leave another size here
     return kIfTableRead;
   }
+
+ private:
+  static std::vector<uint8_t> Next(std::deque<std::vector<uint8_t>>& script) {
+    std::vector<uint8_t> table = script.front();
+    if (script.size() > 1) script.pop_front();
+    return table;
+  }
 };
 
 // A sample that a test can tell apart from anything the sampler writes.
 InterfaceSample Prefilled() {
   InterfaceSample sample;
-  sample.rows = {{{99, 6, {1, 2, 3, 4, 5, 6}}, 7, 8, 9, 10}};
+  sample.rows = {{{99, 6, {1, 2, 3, 4, 5, 6}}, 7, 8, 9, 10, 11}};
+  sample.counters = CounterWidth::Bits64;
   return sample;
+}
+
+void ExpectRows(const InterfaceSample& sample, CounterWidth counters, const std::vector<InterfaceRow>& expected) {
+  EXPECT_EQ(sample.counters, counters);
+  ASSERT_EQ(sample.rows.size(), expected.size());
+  for (size_t i = 0; i < expected.size(); ++i) {
+    SCOPED_TRACE(::testing::Message() << "row " << i);
+    const InterfaceRow& got = sample.rows[i];
+    EXPECT_TRUE(got.identity == expected[i].identity) << "index " << got.identity.index;
+    EXPECT_EQ(got.operStatus, expected[i].operStatus);
+    EXPECT_EQ(got.inOctets, expected[i].inOctets);
+    EXPECT_EQ(got.outOctets, expected[i].outOctets);
+    EXPECT_EQ(got.receiveSpeed, expected[i].receiveSpeed);
+    EXPECT_EQ(got.transmitSpeed, expected[i].transmitSpeed);
+  }
 }
 
 class SamplerTest : public ::testing::Test {
@@ -79,24 +119,96 @@ TEST_F(SamplerTest, KeepsExactlyTheRowsThatHaveAHardwareAddressWithTheirOwnField
       {{0, 0, 0, 0, 0, 1}, 1000000, 0, 0, 0, 6},                  // status 0, as a stale row
       {{0x0A}, 0, 0, 0, 5, 7},                                    // a one-byte address
   });
-  const std::vector<InterfaceRow> expected = {
-      {{3, 8, {0, 0, 0, 0, 0, 0, 0, 0}}, 5, 1, 2, 3},
-      {{4, 6, {0x00, 0x1A, 0x2B, 0x3C, 0x4D, 0x5E}}, 2, 4294967040u, 4294967295u, 4294967295u},
-      {{5, 6, {0x00, 0x1A, 0x2B, 0x3C, 0x4D, 0x5E}}, 5, 100, 200, 100000000},
-      {{6, 6, {0, 0, 0, 0, 0, 1}}, 0, 1000000, 0, 0},
-      {{7, 1, {0x0A}}, 5, 0, 0, 0},
-  };
-  ASSERT_EQ(sample.rows.size(), expected.size());
-  for (size_t i = 0; i < expected.size(); ++i) {
-    SCOPED_TRACE(::testing::Message() << "row " << i);
-    const InterfaceRow& got = sample.rows[i];
-    EXPECT_TRUE(got.identity == expected[i].identity);
-    EXPECT_EQ(got.operStatus, expected[i].operStatus);
-    EXPECT_EQ(got.inOctets, expected[i].inOctets);
-    EXPECT_EQ(got.outOctets, expected[i].outOctets);
-    EXPECT_EQ(got.speed, expected[i].speed);
-  }
+  // The one link speed of a row is its speed both ways.
+  ExpectRows(sample, CounterWidth::Bits32,
+             {
+                 {{3, 8, {0, 0, 0, 0, 0, 0, 0, 0}}, 5, 1, 2, 3, 3},
+                 {{4, 6, {0x00, 0x1A, 0x2B, 0x3C, 0x4D, 0x5E}}, 2, 4294967040u, 4294967295u, 4294967295u, 4294967295u},
+                 {{5, 6, {0x00, 0x1A, 0x2B, 0x3C, 0x4D, 0x5E}}, 5, 100, 200, 100000000, 100000000},
+                 {{6, 6, {0, 0, 0, 0, 0, 1}}, 0, 1000000, 0, 0, 0},
+                 {{7, 1, {0x0A}}, 5, 0, 0, 0, 0},
+             });
   EXPECT_EQ(ip.sizesPassed, std::vector<uint32_t>{441184}) << "one call into a buffer of 513 rows";
+}
+
+// What a Windows 10 laptop lists (the counters are made up, the rows are not): the filter modules
+// bound to each adapter repeat its address, status and counters.
+std::vector<Row2> LaptopTable() {
+  const std::vector<uint8_t> ethernet = {0x8C, 0x16, 0x45, 0x2A, 0x7B, 0x01};
+  const std::vector<uint8_t> wifi = {0x3C, 0xF0, 0x11, 0x5D, 0x22, 0x9E};
+  const std::vector<uint8_t> wifiDirect = {0x3E, 0xF0, 0x11, 0x5D, 0x22, 0x9E};
+  const std::vector<uint8_t> bluetooth = {0x3C, 0xF0, 0x11, 0x5D, 0x22, 0xA2};
+  const uint64_t gigabit = 1000000000, wifiSpeed = 866700000;
+  constexpr uint8_t kFilter = testing::kEthernetFlags | testing::kFilterFlag;
+  return {
+      {{}, 0, 0, 1073741824, 1073741824, 1, 1, 0x00},                              // Loopback Pseudo-Interface 1
+      {ethernet, 5000000000u, 700000000, gigabit, gigabit, 1, 12},                   // Intel(R) Ethernet Connection
+      {ethernet, 5000000000u, 700000000, gigabit, gigabit, 1, 20, kFilter},          //  - WFP Native MAC Layer LightWeight Filter
+      {ethernet, 5000000000u, 700000000, gigabit, gigabit, 1, 21, kFilter},          //  - QoS Packet Scheduler
+      {ethernet, 5000000000u, 700000000, gigabit, gigabit, 1, 22, kFilter},          //  - WFP 802.3 MAC Layer LightWeight Filter
+      {wifi, 9000000000u, 800000000, wifiSpeed, 585000000, 1, 7},                    // Intel(R) Wi-Fi 6 AX201 160MHz
+      {wifi, 9000000000u, 800000000, wifiSpeed, 585000000, 1, 23, kFilter},          //  - Native WiFi Filter Driver
+      {wifi, 9000000000u, 800000000, wifiSpeed, 585000000, 1, 24, kFilter},          //  - Virtual WiFi Filter Driver
+      {wifi, 9000000000u, 800000000, wifiSpeed, 585000000, 1, 25, kFilter},          //  - WFP Native MAC Layer LightWeight Filter
+      {wifi, 9000000000u, 800000000, wifiSpeed, 585000000, 1, 26, kFilter},          //  - QoS Packet Scheduler
+      {wifiDirect, 0, 0, testing::kUnknownSpeed, testing::kUnknownSpeed, 2, 8, 0x04},  // Wi-Fi Direct Virtual Adapter
+      {bluetooth, 0, 0, 3000000, 3000000, 2, 9},                                     // Bluetooth Device (PAN), down
+      {{}, 0, 0, 100000, 100000, 2, 13, 0x00},                                       // Teredo Tunneling Pseudo-Interface
+  };
+}
+
+TEST_F(SamplerTest, TheTableOfVistaAndLaterKeepsEachAdapterOnceAndNoFilter) {
+  ip.hasTable2 = true;
+  ip.tables2 = {MakeIfTable2(LaptopTable())};
+  const InterfaceSample sample = Sample();
+  // The unknown speeds of the Wi-Fi Direct adapter are none.
+  ExpectRows(sample, CounterWidth::Bits64,
+             {
+                 {{12, 6, {0x8C, 0x16, 0x45, 0x2A, 0x7B, 0x01}}, 1, 5000000000u, 700000000, 1000000000, 1000000000},
+                 {{7, 6, {0x3C, 0xF0, 0x11, 0x5D, 0x22, 0x9E}}, 1, 9000000000u, 800000000, 866700000, 585000000},
+                 {{8, 6, {0x3E, 0xF0, 0x11, 0x5D, 0x22, 0x9E}}, 2, 0, 0, 0, 0},
+                 {{9, 6, {0x3C, 0xF0, 0x11, 0x5D, 0x22, 0xA2}}, 2, 0, 0, 3000000, 3000000},
+             });
+  EXPECT_EQ(ip.tables2Handed, 1);
+  EXPECT_TRUE(ip.sizesPassed.empty()) << "GetIfTable was called although GetIfTable2 was there";
+}
+
+TEST_F(SamplerTest, RowsOfVistaAndLaterKeepTheirOwnFields) {
+  ip.hasTable2 = true;
+  std::vector<uint8_t> infiniband(20, 0);
+  infiniband[19] = 0x01;
+  ip.tables2 = {MakeIfTable2({
+      {kMac, 0xFFFFFFFFFFFFFFF0u, 0x123456789ABCu, 40000000000u, 10000000000u, 2, 3},  // past 2^32, down
+      {{0, 0, 0, 0, 0, 0}, 7, 7, 0, 0, 1, 4},                       // six zero bytes
+      {{0, 0, 0, 0, 0, 0, 0, 0}, 1, 2, 3, 4, 1, 5},                 // eight zero bytes count
+      {infiniband, 10, 20, testing::kUnknownSpeed, 100, 1, 6},      // a 20-byte address: its first 8 bytes
+      {kMac, 1, 1, 1, 1, 1, 7, 0x00},                               // no hardware interface, yet an address
+      {kMac, 1, 1, 1, 1, 1, 8, testing::kFilterFlag},               // a filter, whatever else its flags say
+  })};
+  ExpectRows(Sample(), CounterWidth::Bits64,
+             {
+                 {{3, 6, {0x00, 0x1A, 0x2B, 0x3C, 0x4D, 0x5E}}, 2, 0xFFFFFFFFFFFFFFF0u, 0x123456789ABCu, 40000000000u,
+                  10000000000u},
+                 {{5, 8, {0, 0, 0, 0, 0, 0, 0, 0}}, 1, 1, 2, 3, 4},
+                 {{6, 20, {0, 0, 0, 0, 0, 0, 0, 0}}, 1, 10, 20, 0, 100},
+                 {{7, 6, {0x00, 0x1A, 0x2B, 0x3C, 0x4D, 0x5E}}, 1, 1, 1, 1, 1},
+             });
+}
+
+TEST_F(SamplerTest, ThroughGetIfTableTheFiltersCountLikeAnyRow) {
+  // The laptop's table as Windows gives it to GetIfTable, which marks no filter: every row with
+  // an address counts, each adapter as often as it is listed.
+  std::vector<Row> rows;
+  for (const Row2& r : LaptopTable()) {
+    rows.push_back({r.address, static_cast<uint32_t>(r.inOctets), static_cast<uint32_t>(r.outOctets),
+                    static_cast<uint32_t>(std::min<uint64_t>(r.transmitSpeed, 0xFFFFFFFFu)),
+                    r.operStatus == 1 ? 5u : 0u, r.index});
+  }
+  const InterfaceSample sample = SampleOf(rows);
+  EXPECT_EQ(sample.counters, CounterWidth::Bits32);
+  std::vector<uint32_t> indexes;
+  for (const InterfaceRow& row : sample.rows) indexes.push_back(row.identity.index);
+  EXPECT_EQ(indexes, (std::vector<uint32_t>{12, 20, 21, 22, 7, 23, 24, 25, 26, 8, 9}));
 }
 
 TEST_F(SamplerTest, AddressBytesPastTheReportedLengthAreNoPartOfTheIdentity) {
@@ -170,23 +282,26 @@ TEST_F(SamplerTest, ATableThatGrowsAgainBeforeTheSecondCallFailsThisSampleOnly) 
 TEST_F(SamplerTest, EveryFailureLeavesTheSampleUntouched) {
   struct Case {
     const char* what;
-    bool libraryMissing, getIfTableMissing;
+    bool libraryMissing, getIfTableMissing, hasTable2;
     uint32_t error;
     size_t calls;
   };
   const std::vector<Case> cases = {
-      {"no library", true, false, 0, 0},
-      {"no GetIfTable", false, true, 0, 0},
-      {"an error", false, false, 50, 1},
+      {"no library", true, false, false, 0, 0},
+      {"no GetIfTable", false, true, false, 0, 0},
+      {"an error", false, false, false, 50, 1},
       // A refusal that names no larger size than the buffer has: asking again cannot help.
-      {"122 without a larger size", false, false, kIfTableBufferTooSmall, 1},
+      {"122 without a larger size", false, false, false, kIfTableBufferTooSmall, 1},
+      {"an error of GetIfTable2", false, false, true, 8, 0},  // ERROR_NOT_ENOUGH_MEMORY
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     FakeIpHelper failing;
     failing.tables = {MakeIfTable({{kMac, 10, 20, 30}})};
+    failing.tables2 = {MakeIfTable2({{kMac, 10, 20, 30, 30, 1, 1}})};
     failing.libraryMissing = c.libraryMissing;
     failing.getIfTableMissing = c.getIfTableMissing;
+    failing.hasTable2 = c.hasTable2;
     failing.error = c.error;
     InterfaceSampler fresh(failing);
     InterfaceSample sample = Prefilled();
@@ -194,7 +309,9 @@ TEST_F(SamplerTest, EveryFailureLeavesTheSampleUntouched) {
     ASSERT_EQ(sample.rows.size(), 1u);
     EXPECT_EQ(sample.rows[0].identity.index, 99u);
     EXPECT_EQ(sample.rows[0].inOctets, 8u);
+    EXPECT_EQ(sample.counters, CounterWidth::Bits64);
     EXPECT_EQ(failing.sizesPassed.size(), c.calls);
+    EXPECT_EQ(failing.tables2Handed, 0);
   }
 }
 

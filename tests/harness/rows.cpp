@@ -21,12 +21,16 @@ namespace {
 // Ticks that show each activity icon in turn over one adapter of 100 Mbit/s: both (59), received
 // only (61) twice, idle (62). The second "received only" needs no request, unless the indicator
 // is unsure whether the shell holds its icon: then it finds out with a change to that picture.
-std::vector<Tick> BothReceivingIdle(std::vector<Action> afterTwo) {
+// Actions that hold the program for a good part of a second (a thousand messages posted) make its
+// third reading come that much later, and that tick's label shows the rate over the longer gap:
+// `judgeTickAfter` false leaves it unjudged.
+std::vector<Tick> BothReceivingIdle(std::vector<Action> afterTwo, bool judgeTickAfter = true) {
   return {
       {"table 1/02-00-00-00-00-0a/100000/100000/100000000", kStartUpText, kNoGraph},
       {"table 1/02-00-00-00-00-0a/110240/105120/100000000", Status("100000.00", "10.00", "5.00"), Bars({1}), {},
        afterTwo},
-      {"table 1/02-00-00-00-00-0a/120480/105120/100000000", Status("100000.00", "10.00", "0.00"), Bars({1, 1})},
+      {"table 1/02-00-00-00-00-0a/120480/105120/100000000",
+       judgeTickAfter ? std::optional(Status("100000.00", "10.00", "0.00")) : std::nullopt, Bars({1, 1})},
       {"table 1/02-00-00-00-00-0a/130720/105120/100000000", Status("100000.00", "10.00", "0.00"), Bars({1, 1, 1})},
       {"table 1/02-00-00-00-00-0a/130720/105120/100000000", Status("100000.00", "0.00", "0.00"), Bars({0, 1, 1, 1})},
   };
@@ -479,17 +483,18 @@ std::vector<Row> MakeRows() {
       {
           // A thousand of them cost one such change.
           .name = "thousand_taskbar_created",
-          .ticks = BothReceivingIdle({PostTaskbarCreated(1000)}),
+          .ticks = BothReceivingIdle({PostTaskbarCreated(1000)}, false),
           .requests = "add:64:1 modify:59:1 modify:61:1 modify:61:1 modify:62:1 delete:none:1",
       },
       {
           // Sent to every window of the session, however long that takes (the program is held
-          // meanwhile, so the tick after them may show nothing): one change finds out.
+          // meanwhile, so the tick after them shows the rate over a longer gap, or nothing): one
+          // change finds out.
           .name = "taskbar_created_broadcast",
           .ticks = [] {
             std::vector<Tick> ticks = Steady(5);
             ticks[1].then = {BroadcastTaskbarCreated(1000)};
-            for (size_t k = 1; k < ticks.size(); ++k) ticks[k].label = Status("100000.00", "10.00", "5.00");
+            for (size_t k : {1, 3, 4}) ticks[k].label = Status("100000.00", "10.00", "5.00");
             return ticks;
           }(),
           .requests = "add:64:1 modify:59:1 modify:59:1 delete:none:1",

@@ -1,8 +1,10 @@
 // The sampler against Wine's real IP Helper, and the test tables' layout against the system's.
 #include "counters/win32_ip_helper.h"
 
-#include <windows.h>
+#include <winsock2.h>
+#include <ws2ipdef.h>
 #include <iphlpapi.h>
+#include <netioapi.h>
 
 #include <gtest/gtest.h>
 
@@ -13,8 +15,9 @@
 #include <type_traits>
 #include <vector>
 
-#include "counters/interface_sampler.h"
+#include "counters/if_table.h"
 #include "counters/if_table_builder.h"
+#include "counters/interface_sampler.h"
 
 namespace netglance {
 namespace {
@@ -36,6 +39,43 @@ TEST(IfTableLayout, TheTestTablesAreLaidOutAsTheSystemsMibIfRow) {
   EXPECT_EQ(RowLayout::kOutOctets, offsetof(MIB_IFROW, dwOutOctets));
 }
 
+TEST(IfTableLayout, TheTestTablesAndTheReaderAreLaidOutAsTheSystemsMibIfRow2) {
+  using testing::Row2Layout;
+  struct Field {
+    const char* name;
+    size_t test, reader, system;
+  };
+  const std::vector<Field> fields = {
+      {"header", testing::kTable2HeaderBytes, kIfTable2HeaderSize, offsetof(MIB_IF_TABLE2, Table)},
+      {"size", Row2Layout::kSize, kIfRow2Size, sizeof(MIB_IF_ROW2)},
+      {"InterfaceIndex", Row2Layout::kIndex, kIfRow2Index, offsetof(MIB_IF_ROW2, InterfaceIndex)},
+      {"PhysicalAddressLength", Row2Layout::kPhysAddrLen, kIfRow2PhysAddrLen, offsetof(MIB_IF_ROW2, PhysicalAddressLength)},
+      {"PhysicalAddress", Row2Layout::kPhysAddr, kIfRow2PhysAddr, offsetof(MIB_IF_ROW2, PhysicalAddress)},
+      {"InterfaceAndOperStatusFlags", Row2Layout::kFlags, kIfRow2Flags, offsetof(MIB_IF_ROW2, InterfaceAndOperStatusFlags)},
+      {"OperStatus", Row2Layout::kOperStatus, kIfRow2OperStatus, offsetof(MIB_IF_ROW2, OperStatus)},
+      {"TransmitLinkSpeed", Row2Layout::kTransmitSpeed, kIfRow2TransmitSpeed, offsetof(MIB_IF_ROW2, TransmitLinkSpeed)},
+      {"ReceiveLinkSpeed", Row2Layout::kReceiveSpeed, kIfRow2ReceiveSpeed, offsetof(MIB_IF_ROW2, ReceiveLinkSpeed)},
+      {"InOctets", Row2Layout::kInOctets, kIfRow2InOctets, offsetof(MIB_IF_ROW2, InOctets)},
+      {"OutOctets", Row2Layout::kOutOctets, kIfRow2OutOctets, offsetof(MIB_IF_ROW2, OutOctets)},
+      {"PermanentPhysicalAddress", Row2Layout::kPermanentPhysAddr, Row2Layout::kPermanentPhysAddr,
+       offsetof(MIB_IF_ROW2, PermanentPhysicalAddress)},
+      {"Type", Row2Layout::kType, Row2Layout::kType, offsetof(MIB_IF_ROW2, Type)},
+      {"AdminStatus", Row2Layout::kAdminStatus, Row2Layout::kAdminStatus, offsetof(MIB_IF_ROW2, AdminStatus)},
+  };
+  for (const Field& f : fields) {
+    EXPECT_EQ(f.test, f.system) << f.name << " in the test tables";
+    EXPECT_EQ(f.reader, f.system) << f.name << " in the reader";
+  }
+  // The filter bit, set through the structure's own bit field.
+  MIB_IF_ROW2 row{};
+  row.InterfaceAndOperStatusFlags.FilterInterface = TRUE;
+  EXPECT_EQ(reinterpret_cast<const uint8_t*>(&row)[kIfRow2Flags], kIfRow2FilterInterface);
+  row = {};
+  row.InterfaceAndOperStatusFlags.HardwareInterface = TRUE;
+  row.InterfaceAndOperStatusFlags.ConnectorPresent = TRUE;
+  EXPECT_EQ(reinterpret_cast<const uint8_t*>(&row)[kIfRow2Flags], testing::kEthernetFlags);
+}
+
 using ScopedLibrary = std::unique_ptr<std::remove_pointer_t<HMODULE>, decltype(&FreeLibrary)>;
 
 ScopedLibrary SystemIpHelper() {
@@ -45,56 +85,66 @@ ScopedLibrary SystemIpHelper() {
   return ScopedLibrary(LoadLibraryA(path), &FreeLibrary);
 }
 
-// The table as the system's own IP Helper gives it, read as the published structure, without
-// the sampler or its offsets.
-std::vector<MIB_IFROW> SystemRows() {
+// The table as the system's own GetIfTable2 gives it (Wine has it, as Windows since Vista has),
+// read as the published structure, without the sampler or its offsets.
+std::vector<MIB_IF_ROW2> SystemRows() {
   const ScopedLibrary module = SystemIpHelper();
   EXPECT_NE(module, nullptr);
   if (module == nullptr) return {};
-  auto getIfTable = reinterpret_cast<DWORD(WINAPI*)(MIB_IFTABLE*, ULONG*, BOOL)>(
-      reinterpret_cast<void*>(GetProcAddress(module.get(), "GetIfTable")));
-  ULONG size = 0;
-  EXPECT_EQ(getIfTable(nullptr, &size, FALSE), static_cast<DWORD>(ERROR_INSUFFICIENT_BUFFER));
-  std::vector<uint8_t> bytes(size);
-  auto* table = reinterpret_cast<MIB_IFTABLE*>(bytes.data());
-  EXPECT_EQ(getIfTable(table, &size, FALSE), static_cast<DWORD>(NO_ERROR));
-  return std::vector<MIB_IFROW>(table->table, table->table + table->dwNumEntries);
+  auto getIfTable2 = reinterpret_cast<DWORD(WINAPI*)(MIB_IF_TABLE2**)>(
+      reinterpret_cast<void*>(GetProcAddress(module.get(), "GetIfTable2")));
+  auto freeMibTable = reinterpret_cast<void(WINAPI*)(void*)>(
+      reinterpret_cast<void*>(GetProcAddress(module.get(), "FreeMibTable")));
+  EXPECT_TRUE(getIfTable2 != nullptr && freeMibTable != nullptr) << "Wine's IP Helper has GetIfTable2";
+  if (getIfTable2 == nullptr || freeMibTable == nullptr) return {};
+  MIB_IF_TABLE2* table = nullptr;
+  EXPECT_EQ(getIfTable2(&table), static_cast<DWORD>(NO_ERROR));
+  if (table == nullptr) return {};
+  std::vector<MIB_IF_ROW2> rows(table->Table, table->Table + table->NumEntries);
+  freeMibTable(table);
+  return rows;
 }
 
-// An interface with a hardware address: some address bytes, and not six zero ones.
-bool HasAddress(const MIB_IFROW& row) {
+// An interface with a hardware address, and no filter: some address bytes, and not six zero ones.
+bool Counts(const MIB_IF_ROW2& row) {
   static const BYTE kZeros[6] = {};
-  return row.dwPhysAddrLen != 0 && !(row.dwPhysAddrLen == 6 && std::memcmp(row.bPhysAddr, kZeros, 6) == 0);
+  if (row.InterfaceAndOperStatusFlags.FilterInterface) return false;
+  const ULONG length = row.PhysicalAddressLength;
+  return length != 0 && !(length == 6 && std::memcmp(row.PhysicalAddress, kZeros, 6) == 0);
 }
 
-TEST(Win32Sampler, KeepsTheSystemsRowsThatHaveAnAddressWithTheirOwnFields) {
-  const std::vector<MIB_IFROW> before = SystemRows();
+TEST(Win32Sampler, KeepsTheSystemsRowsThatCountWithTheirOwn64BitFields) {
+  const std::vector<MIB_IF_ROW2> before = SystemRows();
   Win32IpHelper ipHelper;
   InterfaceSampler sampler(ipHelper);
   InterfaceSample sample;
   ASSERT_TRUE(sampler.SampleInterfaces(sample));
-  const std::vector<MIB_IFROW> after = SystemRows();
+  const std::vector<MIB_IF_ROW2> after = SystemRows();
   ASSERT_EQ(before.size(), after.size()) << "the system's interfaces changed while we looked";
+  EXPECT_EQ(sample.counters, CounterWidth::Bits64) << "the sample is not GetIfTable2's";
 
   std::vector<size_t> counted;
   for (size_t i = 0; i < before.size(); ++i) {
-    if (HasAddress(before[i])) counted.push_back(i);
+    if (Counts(before[i])) counted.push_back(i);
   }
   ASSERT_GT(counted.size(), 0u) << "Wine lists at least one interface with an address";
   ASSERT_EQ(sample.rows.size(), counted.size());
   for (size_t k = 0; k < counted.size(); ++k) {
-    const MIB_IFROW& was = before[counted[k]];
-    const MIB_IFROW& now = after[counted[k]];
+    const MIB_IF_ROW2& was = before[counted[k]];
+    const MIB_IF_ROW2& now = after[counted[k]];
     const InterfaceRow& row = sample.rows[k];
-    SCOPED_TRACE(::testing::Message() << "interface " << was.dwIndex);
-    EXPECT_EQ(row.identity.index, was.dwIndex);
-    EXPECT_EQ(row.identity.addressLength, was.dwPhysAddrLen);
-    EXPECT_EQ(std::memcmp(row.identity.address.data(), was.bPhysAddr, std::min<DWORD>(was.dwPhysAddrLen, 8)), 0);
-    EXPECT_EQ(row.operStatus, static_cast<uint32_t>(was.dwOperStatus));
-    EXPECT_EQ(row.speed, was.dwSpeed);
+    SCOPED_TRACE(::testing::Message() << "interface " << was.InterfaceIndex);
+    EXPECT_EQ(row.identity.index, was.InterfaceIndex);
+    EXPECT_EQ(row.identity.addressLength, was.PhysicalAddressLength);
+    EXPECT_EQ(std::memcmp(row.identity.address.data(), was.PhysicalAddress, std::min<ULONG>(was.PhysicalAddressLength, 8)), 0);
+    EXPECT_EQ(row.operStatus, static_cast<uint32_t>(was.OperStatus));
+    EXPECT_EQ(row.receiveSpeed, was.ReceiveLinkSpeed == UINT64_MAX ? 0 : was.ReceiveLinkSpeed);
+    EXPECT_EQ(row.transmitSpeed, was.TransmitLinkSpeed == UINT64_MAX ? 0 : was.TransmitLinkSpeed);
     // The counters move while we look; the sample lies between the two readings.
-    EXPECT_LE(row.inOctets - was.dwInOctets, now.dwInOctets - was.dwInOctets);
-    EXPECT_LE(row.outOctets - was.dwOutOctets, now.dwOutOctets - was.dwOutOctets);
+    EXPECT_LE(was.InOctets, row.inOctets);
+    EXPECT_LE(row.inOctets, now.InOctets);
+    EXPECT_LE(was.OutOctets, row.outOctets);
+    EXPECT_LE(row.outOctets, now.OutOctets);
   }
 }
 
@@ -123,22 +173,26 @@ TEST(Win32Sampler, RowsNameTheSystemsOwnInterfaces) {
   }
 }
 
-TEST(Win32IpHelper, RefusesAShortBufferWithTheSizeItNeedsAndWritesNothing) {
-  // What the tests' fake IP Helper does, asked of the real one.
-  Win32IpHelper ipHelper;
-  uint32_t needed = 0;
-  ASSERT_EQ(ipHelper.ReadIfTable(nullptr, &needed), kIfTableBufferTooSmall);
+TEST(SystemGetIfTable, RefusesAShortBufferWithTheSizeItNeedsAndWritesNothing) {
+  // What the tests' fake IP Helper does for Windows XP, asked of the real GetIfTable.
+  const ScopedLibrary module = SystemIpHelper();
+  ASSERT_NE(module, nullptr);
+  auto getIfTable = reinterpret_cast<DWORD(WINAPI*)(void*, ULONG*, BOOL)>(
+      reinterpret_cast<void*>(GetProcAddress(module.get(), "GetIfTable")));
+  ASSERT_NE(getIfTable, nullptr);
+  ULONG needed = 0;
+  ASSERT_EQ(getIfTable(nullptr, &needed, FALSE), kIfTableBufferTooSmall);
   ASSERT_GE(needed, testing::TableBytes(1));
 
   std::vector<uint8_t> shortBuffer(needed - 1, 0xAB);
-  uint32_t size = needed - 1;
-  EXPECT_EQ(ipHelper.ReadIfTable(shortBuffer.data(), &size), kIfTableBufferTooSmall);
+  ULONG size = needed - 1;
+  EXPECT_EQ(getIfTable(shortBuffer.data(), &size, FALSE), kIfTableBufferTooSmall);
   EXPECT_EQ(size, needed);
   EXPECT_EQ(shortBuffer, std::vector<uint8_t>(needed - 1, 0xAB)) << "a refused call writes nothing";
 
   std::vector<uint8_t> table(needed);
   size = needed;
-  ASSERT_EQ(ipHelper.ReadIfTable(table.data(), &size), kIfTableRead);
+  ASSERT_EQ(getIfTable(table.data(), &size, FALSE), kIfTableRead);
   uint32_t rows = 0;
   std::memcpy(&rows, table.data(), 4);
   EXPECT_EQ(testing::TableBytes(rows), needed) << "the size asked for is the table's";
@@ -150,7 +204,7 @@ TEST(Win32Sampler, NeverLoadsALookAlikeBesideTheProgram) {
   InterfaceSample sample;
   ASSERT_TRUE(sampler.SampleInterfaces(sample));
   for (const InterfaceRow& row : sample.rows) {
-    EXPECT_NE(row.speed, kStandInSpeed);
+    EXPECT_NE(row.transmitSpeed, kStandInSpeed);
     EXPECT_NE(row.inOctets, 0x13572468u);
   }
 
