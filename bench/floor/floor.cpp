@@ -6,7 +6,8 @@
 // At start: visual-styles common controls (the manifest resource asks for version 6), a window
 // of netglance's size and style with a 275x83 background painted on every erase, a label, a
 // bitmap static for the graph, timer 1 and the tray icon. Every second: the connection check,
-// IP Helper loaded by full path, GetIfTable, FreeLibrary, a new label text, a new 250x50 24-bit
+// IP Helper loaded by full path, GetIfTable2 and FreeMibTable (GetIfTable where they are
+// missing), FreeLibrary, a new label text, a new 250x50 24-bit
 // DIB section into the static (the one it replaces deleted), and the tray icon changed to the
 // next of the four activity icons of netshell.dll. As netglance must, it extracts each icon the
 // first time it shows it and keeps it until the icon leaves the tray. WM_CLOSE ends it with
@@ -147,7 +148,9 @@ void RemoveTrayIcon(HWND window) {
   }
 }
 
-// IP Helper by full path, its table, and the library freed again: the rows read, if any.
+// IP Helper by full path, its table, and the library freed again: the rows read, if any. As
+// netglance must, with GetIfTable2 and FreeMibTable where the system has them (the newer table
+// marks the filter rows), and with GetIfTable where it has not.
 DWORD ReadInterfaceTable() {
   char path[MAX_PATH + 16];
   const UINT length = GetSystemDirectoryA(path, MAX_PATH);
@@ -155,13 +158,24 @@ DWORD ReadInterfaceTable() {
   lstrcpyA(path + length, "\\IPHLPAPI.DLL");
   HMODULE library = LoadLibraryA(path);
   if (library == nullptr) return 0;
+  using GetIfTable2Fn = DWORD(WINAPI*)(void**);
+  using FreeMibTableFn = void(WINAPI*)(void*);
   using GetIfTableFn = DWORD(WINAPI*)(void*, ULONG*, BOOL);
-  auto getIfTable = reinterpret_cast<GetIfTableFn>(
-      reinterpret_cast<void*>(GetProcAddress(library, "GetIfTable")));
+  auto getIfTable2 = reinterpret_cast<GetIfTable2Fn>(reinterpret_cast<void*>(GetProcAddress(library, "GetIfTable2")));
+  auto freeMibTable = reinterpret_cast<FreeMibTableFn>(reinterpret_cast<void*>(GetProcAddress(library, "FreeMibTable")));
   DWORD rows = 0;
-  if (getIfTable != nullptr) {
-    ULONG size = kIfTableBufferSize;
-    if (getIfTable(g_ifTable, &size, FALSE) == NO_ERROR) rows = *reinterpret_cast<DWORD*>(g_ifTable);
+  if (getIfTable2 != nullptr && freeMibTable != nullptr) {
+    void* table = nullptr;
+    if (getIfTable2(&table) == NO_ERROR && table != nullptr) {
+      rows = *static_cast<DWORD*>(table);
+      freeMibTable(table);
+    }
+  } else {
+    auto getIfTable = reinterpret_cast<GetIfTableFn>(reinterpret_cast<void*>(GetProcAddress(library, "GetIfTable")));
+    if (getIfTable != nullptr) {
+      ULONG size = kIfTableBufferSize;
+      if (getIfTable(g_ifTable, &size, FALSE) == NO_ERROR) rows = *reinterpret_cast<DWORD*>(g_ifTable);
+    }
   }
   FreeLibrary(library);
   return rows;
