@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <deque>
+#include <string>
 
 #include "actions.h"
 #include "build_tree.h"
@@ -137,6 +139,7 @@ std::vector<Row> MakeRows() {
           .name = "window_as_designed",
           // Offline from the first tick on: nothing changes while the window is looked at.
           .ticks = {{"offline", kStartUpText, kNoGraph}, {"offline", kStartUpText, kNoGraph}},
+          .xpTwin = false,  // reads no table
           .shell = Shell::Wines,
           .windowAsDesigned = true,
           .startUpTray = TrayPicture::StartUp,
@@ -541,23 +544,41 @@ std::vector<Row> MakeRows() {
           // A shell that takes 10 s to answer: closing the window waits for its one remove.
           .name = "ten_second_shell_closes_in_time",
           .ticks = {{"offline"}, {"offline"}},
+          .xpTwin = false,  // reads no table
           .environment = {{"NETGLANCE_STANDIN_DELAY_MS", "10000"}},
           .requests = "add:64:1 delete:none:1",
           .judge = [](Run& run) { EXPECT_LT(run.closingMs(), 12000u) << "closing took longer than the shell's 10 s and one more"; },
       },
 
       // ---- rows of their own kind (bodies.h) ----------------------------------------------
-      {.name = "standins_answer_like_wine", .body = StandinsAnswerLikeWine},
+      // Wine's IP Helper is Vista's: the XP stand-in has nothing to answer like.
+      {.name = "standins_answer_like_wine", .xpTwin = false, .body = StandinsAnswerLikeWine},
       {.name = "two_copies", .shell = Shell::Wines, .body = TwoCopies},
       {.name = "soak", .slow = true, .body = Soak},
   };
   return rows;
 }
 
+// Every row over Vista's scripted IP Helper, and then the same row over XP's (GetIfTable only),
+// as <name>_xp, with the same expectations.
+std::vector<Row> WithXpTwins(const std::vector<Row>& rows) {
+  static std::deque<std::string> names;  // the twins' names, for as long as the table lives
+  std::vector<Row> all;
+  for (const Row& row : rows) {
+    all.push_back(row);
+    if (row.ipHelper != IpHelper::Scripted || !row.xpTwin) continue;
+    Row twin = row;
+    twin.name = names.emplace_back(std::string(row.name) + "_xp").c_str();
+    twin.ipHelper = IpHelper::ScriptedXp;
+    all.push_back(std::move(twin));
+  }
+  return all;
+}
+
 }  // namespace
 
 const std::vector<Row>& ProgramRows() {
-  static const std::vector<Row> rows = MakeRows();
+  static const std::vector<Row> rows = WithXpTwins(MakeRows());
   return rows;
 }
 
