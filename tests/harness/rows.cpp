@@ -272,6 +272,42 @@ std::vector<Row> MakeRows() {
           .requests = "add:64:1 delete:none:1",
       },
       {
+          // A steady adapter with nothing holding the program: every tick at its own pace, each
+          // label as the stand-in noted it at the next tick's check.
+          .name = "steady_at_its_own_pace",
+          .ticks = [] {
+            std::vector<Tick> ticks = Steady(6);
+            for (size_t k = 1; k < ticks.size(); ++k) ticks[k].label = Status("100000.00", "10.00", "5.00");
+            ticks.back().graph = Bars({1, 1, 1, 1, 1});
+            return ticks;
+          }(),
+          .freeRunning = true,
+          .requests = "add:64:1 modify:59:1 delete:none:1",
+      },
+      {
+          // Traffic that flows by the clock, 100 KB/s in and 10 KB/s out, at the program's own
+          // pace: each second shows about what flowed between its two readings, which its timer
+          // keeps a second apart to a few milliseconds (a busy machine to a few tens).
+          .name = "time_driven_traffic_at_its_own_pace",
+          .ticks = [] {
+            std::vector<Tick> ticks(7, Tick{"table 1/02-00-00-00-00-0a/100000+102400/100000+10240/100000000"});
+            for (size_t k = 1; k < ticks.size(); ++k) ticks[k].rates = Near("100000.00", 100.0, 10.0, 0.05);
+            return ticks;
+          }(),
+          .freeRunning = true,
+          .judge =
+              [](Run& run) {
+                // Each reading came 0.5 to 1.5 s after the one before, so that every tick compared
+                // its two (else it would have shown nothing new).
+                const std::vector<double> times = run.Log().TableTimes();
+                ASSERT_EQ(times.size(), 7u);
+                for (size_t k = 1; k < times.size(); ++k) {
+                  EXPECT_TRUE(times[k] - times[k - 1] > 500 && times[k] - times[k - 1] < 1500)
+                      << "readings " << k << " and " << k + 1 << " came " << times[k] - times[k - 1] << " ms apart";
+                }
+              },
+      },
+      {
           // A reading that takes 1.5 s comes back too late to be compared: it only starts a new
           // comparison, and the next reading comes a full second after it, not at once. No bar
           // above the true rate, no dip.
@@ -434,6 +470,29 @@ std::vector<Row> MakeRows() {
                    Status("200000.00", "100.00", "10.00"), Bars({10, 11})},
                   {"table 1/02-00-00-00-00-0a/1307200/1030720/100000000 2/02-00-00-00-00-0b/10240/0/100000000",
                    Status("200000.00", "110.00", "10.00"), Bars({11, 10, 11})},
+              },
+          .requests = "add:64:1 modify:59:1 delete:none:1",
+      },
+      {
+          // An adapter that goes down and comes back up beside a steady one: each second in which
+          // its status changed, it adds nothing (its counters may have been reset meanwhile); a
+          // second in which it stayed down counts what its counters say, as any other.
+          .name = "adapter_goes_down_and_up",
+          .ticks =
+              {
+                  {"table 1/02-00-00-00-00-0a/1000000/1000000/100000000 2/02-00-00-00-00-0b/2000000/2000000/100000000"},
+                  {"table 1/02-00-00-00-00-0a/1010240/1005120/100000000 2/02-00-00-00-00-0b/2020480/2000000/100000000",
+                   Status("200000.00", "30.00", "5.00"), Bars({3})},
+                  // B goes down
+                  {"table 1/02-00-00-00-00-0a/1020480/1010240/100000000 2/02-00-00-00-00-0b/2040960/2000000/100000000/down",
+                   Status("200000.00", "10.00", "5.00"), Bars({1, 3})},
+                  {"table 1/02-00-00-00-00-0a/1030720/1015360/100000000 2/02-00-00-00-00-0b/2061440/2000000/100000000/down",
+                   Status("200000.00", "30.00", "5.00"), Bars({3, 1, 3})},
+                  // B is up again
+                  {"table 1/02-00-00-00-00-0a/1040960/1020480/100000000 2/02-00-00-00-00-0b/2081920/2000000/100000000",
+                   Status("200000.00", "10.00", "5.00"), Bars({1, 3, 1, 3})},
+                  {"table 1/02-00-00-00-00-0a/1051200/1025600/100000000 2/02-00-00-00-00-0b/2102400/2000000/100000000",
+                   Status("200000.00", "30.00", "5.00"), Bars({3, 1, 3, 1, 3})},
               },
           .requests = "add:64:1 modify:59:1 delete:none:1",
       },
