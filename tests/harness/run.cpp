@@ -93,9 +93,11 @@ void ExpectLabel(const std::string& shown, const Tick& tick, const std::string& 
   }
 }
 
+std::string When(const Tick& tick, size_t number) { return "tick " + std::to_string(number) + " (" + tick.step + ")"; }
+
 // The graph and the icon a tick left, from a look while the program was held after it.
 void ExpectPicture(Run& run, const Tick& tick, int number) {
-  const std::string when = "tick " + std::to_string(number) + " (" + tick.step + ")";
+  const std::string when = When(tick, number);
   const Look& look = run.last();
   SaveBitmap(look.client, run.directory() + L"\\tick-" + std::to_wstring(number) + L".bmp");
   if (tick.graph) ExpectGraph(look, *tick.graph, when);
@@ -104,8 +106,6 @@ void ExpectPicture(Run& run, const Tick& tick, int number) {
         << when << ": the icon in the notification area";
   }
 }
-
-std::string When(const Tick& tick, size_t number) { return "tick " + std::to_string(number) + " (" + tick.step + ")"; }
 
 // A free-running row once the program is held at the ending: every tick went by on its own, and
 // the log says what each one's label was; the look shows the last tick's graph and icon.
@@ -146,8 +146,10 @@ void ExpectTablesFreed(const StandinLog& log, IpHelper ipHelper) {
   std::string faults;
   for (const std::string& fault : log.TableFaults()) faults += "\n  " + fault;
   EXPECT_EQ(faults, "") << "GetIfTable2's tables";
-  const char* variants[] = {"default", "xp", "no-freemibtable"};
   if (!IsScripted(ipHelper)) return;
+  // As the scripted IP Helpers name themselves, in the order of IpHelper.
+  const char* const variants[] = {"default", "xp", "no-freemibtable"};
+  static_assert(static_cast<int>(IpHelper::ScriptedXp) == 1 && static_cast<int>(IpHelper::ScriptedWithoutFreeMibTable) == 2);
   const std::string variant = std::string("variant=") + variants[static_cast<int>(ipHelper)];
   int calls = 0, ofVariant = 0;
   for (const std::string& line : log.lines()) {
