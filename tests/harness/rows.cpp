@@ -97,7 +97,7 @@ Row WithoutIpHelper(const char* name, IpHelper ipHelper, const char* variant) {
       .judge =
           [variant](Run& run) {
             const StandinLog log = run.Log();
-            EXPECT_EQ(log.Count("getiftable step="), 0) << "a table was read";
+            EXPECT_EQ(log.Count("getiftable step=") + log.Count("getiftable2 step="), 0) << "a table was read";
             // The program reached the broken file on every tick.
             if (*variant) {
               EXPECT_GE(log.Count(std::string("variant=") + variant), 3);

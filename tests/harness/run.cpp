@@ -153,11 +153,14 @@ void ExpectTablesFreed(const StandinLog& log, IpHelper ipHelper) {
   const std::string variant = std::string("variant=") + variants[static_cast<int>(ipHelper)];
   int calls = 0, ofVariant = 0;
   for (const std::string& line : log.lines()) {
-    const size_t space = line.find(' ');
-    const std::string text = space == std::string::npos ? std::string() : line.substr(space + 1);
-    if (text.rfind("getiftable", 0) != 0 && text.rfind("freemibtable ", 0) != 0) continue;
+    std::istringstream words(line);
+    std::string time, what, word;
+    words >> time >> what;
+    if (what != "getiftable" && what != "getiftable2" && what != "freemibtable") continue;
     ++calls;
-    ofVariant += text.find(" " + variant + " ") != std::string::npos;
+    bool named = false;
+    while (words >> word) named |= word == variant;
+    ofVariant += named;
   }
   EXPECT_EQ(ofVariant, calls) << "IP Helper calls logged by another variant than the row's (" << variant << ")";
 }

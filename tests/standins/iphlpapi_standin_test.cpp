@@ -137,7 +137,9 @@ TEST(ScriptedIpHelper, EachVariantExportsWhatItsSystemHas) {
     static uint8_t table[kTableRows + kRowSize];
     ULONG size = sizeof table;
     EXPECT_EQ(ipHelper.getIfTable()(table, &size, FALSE), 0u);
-    EXPECT_EQ(ipHelper.Log().Count(std::string("getiftable variant=") + v.variant + " step=1 rows=1 status=0"), 1)
+    EXPECT_EQ(ipHelper.Log().Count(std::string("getiftable step=1 rows=1 status=0 size=") +
+                                   std::to_string(sizeof table) + " variant=" + v.variant),
+              1)
         << v.dll;
   }
 }
@@ -343,8 +345,8 @@ TEST(ScriptedIpHelper, AFailureLeavesNoTableToRead) {
   ASSERT_NE(VirtualQuery(table, &memory, sizeof memory), 0u);
   EXPECT_NE(memory.State, static_cast<DWORD>(MEM_COMMIT));
   const StandinLog log = ipHelper.Log();
-  EXPECT_EQ(log.Count("getiftable2 variant=default step=1 rows=0 status=87 table=none"), 1);
-  EXPECT_EQ(log.Count("getiftable2 variant=default step=1 rows=0 status=8 table=0x"), 1);
+  EXPECT_EQ(log.Count("getiftable2 step=1 rows=0 status=87 table=none variant=default"), 1);
+  EXPECT_EQ(log.Count("getiftable2 step=1 rows=0 status=8 table=0x"), 1);
   EXPECT_EQ(Joined(log.TableFaults()), "");
 }
 

@@ -309,8 +309,8 @@ extern "C" DWORD WINAPI NetglanceStandinGetIfTable(const char* variant, MIB_IFTA
   const ULONG sizeIn = size != nullptr ? *size : 0;
   const Answer answer = TakeAnswer();
   const DWORD status = AnswerGetIfTable(answer, table, size, order);
-  Log("getiftable variant=%s step=%d rows=%u status=%lu size=%lu", variant, answer.number,
-      status == NO_ERROR ? static_cast<unsigned>(answer.step->rows.size()) : 0u, status, sizeIn);
+  Log("getiftable step=%d rows=%u status=%lu size=%lu variant=%s", answer.number,
+      status == NO_ERROR ? static_cast<unsigned>(answer.step->rows.size()) : 0u, status, sizeIn, variant);
   return status;
 }
 
@@ -320,10 +320,10 @@ extern "C" DWORD WINAPI NetglanceStandinGetIfTable2(const char* variant, MIB_IF_
   const Answer answer = TakeAnswer();
   const DWORD status = AnswerGetIfTable2(answer, table);
   if (table == nullptr) {
-    Log("getiftable2 variant=%s step=%d rows=0 status=%lu table=none", variant, answer.number, status);
+    Log("getiftable2 step=%d rows=0 status=%lu table=none variant=%s", answer.number, status, variant);
   } else {
-    Log("getiftable2 variant=%s step=%d rows=%u status=%lu table=0x%08lx", variant, answer.number,
-        status == NO_ERROR ? static_cast<unsigned>(answer.step->rows.size()) : 0u, status, Address(*table));
+    Log("getiftable2 step=%d rows=%u status=%lu table=0x%08lx variant=%s", answer.number,
+        status == NO_ERROR ? static_cast<unsigned>(answer.step->rows.size()) : 0u, status, Address(*table), variant);
   }
   return status;
 }
@@ -338,5 +338,5 @@ extern "C" void WINAPI NetglanceStandinFreeMibTable(const char* variant, void* m
     if (size != static_cast<SIZE_T>(-1)) std::memset(memory, 0xDD, size);
     HeapFree(GetProcessHeap(), 0, memory);
   }
-  Log("freemibtable variant=%s table=0x%08lx -> %d", variant, Address(memory), ours ? 1 : 0);
+  Log("freemibtable table=0x%08lx variant=%s -> %d", Address(memory), variant, ours ? 1 : 0);
 }
