@@ -123,19 +123,43 @@ for key in ("FileDescription", "LegalCopyright"):
 alarming = [f"{k}={v}" for k, v in strings.items() if re.search(r"install|setup|update|patch", v, re.I)]
 expect(not alarming, "no version text an installer detector reacts to", alarming)
 
-# The icon: group 1 with a 16x16 and a 32x32 image, each of them there.
+# The icon: group 1, with an image of each size Windows asks for (the caption and notification
+# area at 100%, 125% and 150%, Alt+Tab, Explorer's medium and large views); up to 48x48 a 32-bit
+# bitmap, which every Windows reads, and 256x256 as PNG, as Windows expects that size. Each image
+# is read back and must be what the group says it is.
+def icon_image(data, size):
+    """What is wrong with one RT_ICON's bytes as a size x size image, or None."""
+    if size == 256:
+        if data[:8] != b"\x89PNG\r\n\x1a\n" or data[12:16] != b"IHDR":
+            return "not a PNG"
+        width, height = int.from_bytes(data[16:20], "big"), int.from_bytes(data[20:24], "big")
+        bits, colour = data[24], data[25]
+        return None if (width, height, bits, colour) == (256, 256, 8, 6) else f"PNG {width}x{height}, {bits}-bit type {colour}"
+    if int.from_bytes(data[0:4], "little") != 40:
+        return "no BITMAPINFOHEADER"
+    width, height = int.from_bytes(data[4:8], "little", signed=True), int.from_bytes(data[8:12], "little", signed=True)
+    bits = int.from_bytes(data[14:16], "little")
+    return None if (width, height, bits) == (size, 2 * size, 32) else f"bitmap {width}x{height}/2, {bits}-bit"
+
+
 groups = resources(pefile.RESOURCE_TYPE["RT_GROUP_ICON"])
-icons = {name for name, _ in resources(pefile.RESOURCE_TYPE["RT_ICON"])}
+icons = {name: data for (name, _), data in resources(pefile.RESOURCE_TYPE["RT_ICON"]).items()}
 group = next((data for (name, _), data in groups.items() if name == 1), None)
-sizes, missing = set(), []
+sizes, wrong = [], []
 if group is not None:
-    count = int.from_bytes(group[4:6], "little")
-    for i in range(count):
+    for i in range(int.from_bytes(group[4:6], "little")):
         entry = group[6 + 14 * i: 20 + 14 * i]
-        sizes.add((entry[0] or 256, entry[1] or 256))
-        if int.from_bytes(entry[12:14], "little") not in icons:
-            missing.append(i)
-expect(group is not None and {(16, 16), (32, 32)} <= sizes and not missing,
-       "icon group 1 with 16x16 and 32x32 images", sorted(sizes))
+        width, height = entry[0] or 256, entry[1] or 256
+        sizes.append(width if width == height else (width, height))
+        image = icons.get(int.from_bytes(entry[12:14], "little"))
+        if image is None:
+            wrong.append(f"{width}x{height}: no such RT_ICON")
+        elif len(image) != int.from_bytes(entry[8:12], "little"):
+            wrong.append(f"{width}x{height}: {len(image)} bytes, the group says {int.from_bytes(entry[8:12], 'little')}")
+        elif icon_image(image, width) is not None:
+            wrong.append(f"{width}x{height}: {icon_image(image, width)}")
+expect(group is not None and sorted(sizes) == [16, 20, 24, 32, 48, 256],
+       "icon group 1 with 16, 20, 24, 32, 48 and 256 pixel square images", sizes)
+expect(group is not None and not wrong, "each icon image is there, as the group describes it", wrong)
 
 sys.exit(1 if failures else 0)
