@@ -47,6 +47,10 @@ expect(pe.FILE_HEADER.Machine == pefile.MACHINE_TYPE["IMAGE_FILE_MACHINE_I386"],
        hex(pe.FILE_HEADER.Machine))
 expect(pe.OPTIONAL_HEADER.Subsystem == pefile.SUBSYSTEM_TYPE["IMAGE_SUBSYSTEM_WINDOWS_GUI"],
        "GUI subsystem", pe.OPTIONAL_HEADER.Subsystem)
+# The oldest Windows it runs on, as README.txt names it: XP SP3, 5.1.
+for field, what in (("Subsystem", "subsystem"), ("OperatingSystem", "OS")):
+    got = (getattr(pe.OPTIONAL_HEADER, f"Major{field}Version"), getattr(pe.OPTIONAL_HEADER, f"Minor{field}Version"))
+    expect(got == (5, 1), f"{what} version 5.1 (Windows XP)", got)
 characteristics = pe.OPTIONAL_HEADER.DllCharacteristics
 for flag in ("DYNAMIC_BASE", "NX_COMPAT", "NO_SEH", "TERMINAL_SERVER_AWARE"):
     expect(characteristics & F["IMAGE_DLLCHARACTERISTICS_" + flag], f"{flag} set", hex(characteristics))
@@ -76,6 +80,37 @@ by_ordinal = [f"{entry.dll.decode()}#{imp.ordinal}" for entry in getattr(pe, "DI
               for imp in entry.imports if imp.import_by_ordinal]
 expect(not by_ordinal, "no import by ordinal", by_ordinal)
 expect(not hasattr(pe, "DIRECTORY_ENTRY_DELAY_IMPORT"), "no delay-loaded imports")
+
+# Every imported function is one that Windows XP SP3 has (comctl32's from its version 6, which
+# the manifest asks for; SetDllDirectoryW since XP SP1): an import XP lacks would keep the exe
+# from starting there at all. A new import is checked against XP and added here, or looked up at
+# run time with GetProcAddress and done without where it is missing.
+on_xp = {
+    "COMCTL32.DLL": "DefSubclassProc GetWindowSubclass InitCommonControlsEx RemoveWindowSubclass SetWindowSubclass",
+    "GDI32.DLL": "BitBlt CreateCompatibleDC CreateDIBSection CreateSolidBrush DeleteDC DeleteObject GdiFlush "
+                 "GetObjectA GetStockObject SelectObject SetBkColor SetTextColor",
+    "KERNEL32.DLL": "DeleteCriticalSection EnterCriticalSection ExitProcess FreeLibrary GetCurrentProcess "
+                    "GetLastError GetModuleHandleA GetModuleHandleW GetProcAddress GetStartupInfoA "
+                    "GetSystemDirectoryW GetTickCount HeapAlloc HeapCreate HeapDestroy HeapFree "
+                    "InitializeCriticalSection LeaveCriticalSection LoadLibraryA LoadLibraryW "
+                    "MultiByteToWideChar SetDllDirectoryW SetUnhandledExceptionFilter Sleep TerminateProcess "
+                    "TlsGetValue VirtualProtect VirtualQuery WideCharToMultiByte",
+    "MSVCRT.DLL": "__getmainargs __initenv __p__acmdln __p__commode __p__fmode __set_app_type __setusermatherr "
+                  "_amsg_exit _cexit _initterm _iob _onexit _setjmp3 abort calloc exit fprintf free fwrite "
+                  "malloc memcmp memcpy memmove signal strcmp strlen strncmp vfprintf wcslen longjmp",
+    "SHELL32.DLL": "ExtractIconW Shell_NotifyIconA",
+    "USER32.DLL": "AdjustWindowRectEx BeginPaint CreateAcceleratorTableA CreateWindowExW DefWindowProcW "
+                  "DestroyAcceleratorTable DestroyIcon DestroyWindow DispatchMessageA DrawStateA EndPaint "
+                  "FillRect GetActiveWindow GetClientRect GetDC GetFocus GetMessageA GetNextDlgTabItem "
+                  "GetSystemMetrics InvalidateRect LoadCursorA LoadIconA MsgWaitForMultipleObjects "
+                  "RedrawWindow RegisterClassExW RegisterWindowMessageW ReleaseDC SendMessageW SetClassLongA "
+                  "SetFocus SetTimer SetWindowLongA SetWindowTextW ShowWindow TranslateAcceleratorA "
+                  "TranslateMessage UnregisterClassW UpdateWindow",
+}
+beyond_xp = [f"{entry.dll.decode()}!{imp.name.decode()}" for entry in getattr(pe, "DIRECTORY_ENTRY_IMPORT", [])
+             for imp in entry.imports if imp.name is not None
+             and imp.name.decode() not in on_xp.get(entry.dll.decode().upper(), "").split()]
+expect(not beyond_xp, "every imported function is one Windows XP SP3 has", beyond_xp)
 
 # The manifest.
 manifests = resources(pefile.RESOURCE_TYPE["RT_MANIFEST"])
