@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by each script of scripts/ first of all, before it looks at its arguments or changes
 # directory: its answer to --help and to an argument it does not take, both from the comment at
 # the top of the script, so that the help and the script cannot tell different stories. That
