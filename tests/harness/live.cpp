@@ -254,7 +254,12 @@ struct LiveNetwork {
     std::string command = "python3 " + EnvironmentValue("NETGLANCE_LIVE_TRAFFIC") + " send " +
                           EnvironmentValue(in ? "NETGLANCE_LIVE_HERE" : "NETGLANCE_LIVE_THERE") + " " +
                           EnvironmentValue("NETGLANCE_LIVE_PORT") + " " + std::to_string(kPayload);
+    // GCC 12 warns here that std::string's memcpy overlaps (-Wrestrict): a known false positive
+    // of its string + string code once inlined; nothing here overlaps.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wrestrict"
     for (int rate : rates) command += " " + std::to_string(seconds) + ":" + std::to_string(rate);
+#pragma GCC diagnostic pop
     if (in) command.insert(0, "ip netns exec " + ns + " ");
     return std::make_unique<LinuxCommand>(command + " >" + work + "/" + report);
   }

@@ -27,7 +27,12 @@ bool Replace(SystemDll dll, const std::wstring& file, std::string& why) {
 
 std::string Columns(const std::vector<int>& bars, size_t count) {
   std::string out;
+  // GCC 12 warns here that std::string's memcpy overlaps (-Wrestrict): a known false positive
+  // of its string + string code once inlined; nothing here overlaps.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wrestrict"
   for (size_t i = 0; i < count && i < bars.size(); ++i) out += (i ? "," : "") + std::to_string(bars[i]);
+#pragma GCC diagnostic pop
   return out;
 }
 
