@@ -68,6 +68,8 @@ class Run {
   // The look at the window while the program was last held (or, without a gate, once it showed).
   const Look& last() const { return looks_.back(); }
   int tick() const { return gate_.checks() - 1; }  // the last tick that is over while held
+  // GetTickCount() when the harness saw the program arrive at the check that holds it.
+  DWORD heldSince() const { return gate_.arrivedAt(); }
 
   HWND window() const { return window_; }
   const Process& program() const { return program_; }
