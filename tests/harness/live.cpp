@@ -391,20 +391,26 @@ void Summarize(const char* what, const Run& run, const std::vector<Seen>& seen, 
     table += line;
   }
   WriteWholeFile(run.directory() + L"\\ticks.txt", table);
-  DWORD leastGap = UINT32_MAX, mostGap = 0, leastHeld = UINT32_MAX, mostHeld = 0;
+  // Gaps only of ticks read tightly around both samples: the first sample shows nothing, and so
+  // is only known to have come before the next tick.
+  DWORD leastGap = UINT32_MAX, mostGap = 0, widest = 0, leastHeld = UINT32_MAX, mostHeld = 0;
   int asBytes = 0, perSecond = 0, uncompared = 0, inBand = 0;
   for (size_t k = 1; k < seen.size(); ++k) {
-    leastGap = std::min(leastGap, judged[k].gap.least);
-    mostGap = std::max(mostGap, judged[k].gap.most);
+    if (seen[k].tight && seen[k - 1].tight) {
+      leastGap = std::min(leastGap, judged[k].gap.least);
+      mostGap = std::max(mostGap, judged[k].gap.most);
+      widest = std::max(widest, judged[k].gap.most - judged[k].gap.least);
+    }
     leastHeld = std::min(leastHeld, seen[k].heldMs);
     mostHeld = std::max(mostHeld, seen[k].heldMs);
     inBand += judged[k].gap.InBand();
     if (judged[k].verdict == Verdict::Judged) (judged[k].asBytes ? asBytes : perSecond)++;
     uncompared += judged[k].verdict == Verdict::NotCompared;
   }
-  std::printf("live: %s: %zu ticks; gaps %lu-%lu ms, %d surely in the band; held %lu-%lu ms; judged %d as bytes, %d "
-              "as bytes per second; %d not compared\n",
-              what, seen.size(), leastGap, mostGap, inBand, leastHeld, mostHeld, asBytes, perSecond, uncompared);
+  std::printf("live: %s: %zu ticks; gaps within %lu-%lu ms (each known to %lu ms), %d surely in the band; held "
+              "%lu-%lu ms; judged %d as bytes, %d as bytes per second; %d not compared\n",
+              what, seen.size(), leastGap, mostGap, widest, inBand, leastHeld, mostHeld, asBytes, perSecond,
+              uncompared);
 }
 
 // ---- The network run_live.sh made.
@@ -545,13 +551,15 @@ TEST(Live, EachTickIsWhatTheKernelCountedBetweenTheProgramsSamples) {
       const DWORD held = GetTickCount() - run.heldSince();
       if (held < kLongHoldMs) Sleep(kLongHoldMs - held);
     }
-    Seen tick;
-    ASSERT_TRUE(FollowTick(run, nullptr, tick));
-    seen.push_back(tick);
-    if (seen.size() == 2) {
+    // The generator starts once the second tick's sample is over, not while a tick is held.
+    const auto sampled = [&](const Seen&) {
+      if (seen.size() != 1) return;
       in = net.Send(true, kPhaseSeconds, {kInRates[0], kInRates[1]}, "sent-in");
       out = net.Send(false, kPhaseSeconds, {kOutRates[0], kOutRates[1]}, "sent-out");
-    }
+    };
+    Seen tick;
+    ASSERT_TRUE(FollowTick(run, sampled, tick));
+    seen.push_back(tick);
     if (ticksAfterTraffic >= 0) {
       ++ticksAfterTraffic;
     } else if (in && out && in->Ended() && out->Ended()) {
@@ -620,12 +628,15 @@ TEST(Live, EachTickIsWhatTheKernelCountedBetweenTheProgramsSamples) {
 
 // More than 2^31 bytes in one second on one interface: the full veth, whose receive counter
 // run_live.sh filled beyond 2^31 and short of 2^32, gets two fills of more than 2^31 bytes while
-// the program watches, each wholly within one tick whose gap is surely in the band. Each such tick
-// must show the bytes as the kernel counted them, to within the label's rounding (a 32-bit
-// reckoning would drop the row, or count 2^32 too few); the first takes the counter past 2^32,
-// and every tick across that crossing, and after it, must still be what the kernel counted. A
-// fill that ended after the next sample, or fell in a tick outside the band, is tried again on a
-// later tick, a few times at most.
+// the program watches, each wholly within one tick whose gap is surely in the band, and with the
+// trickle silenced, so that nothing else comes in while the harness reads the kernel around the
+// samples: the kernel's count of the tick is then one number, and the label must show it to
+// within its rounding (a 32-bit reckoning would drop the row, or count 2^32 too few). The first
+// fill takes the counter past 2^32, and every tick across that crossing, and the one after the
+// last fill, must still be what the kernel counted. A fill that ended after the next sample, fell
+// in a tick outside the band, or had company around a sample is tried again on a later tick, a few
+// times at most. Without the trickle no two ticks in a row are quiet: a fill is asked for after
+// every sample until both have fitted.
 TEST(Live, MoreThan2To31BytesInOneTickAreShownAsTheKernelCountedThem) {
   const LiveNetwork net;
   if (net.veth.empty()) GTEST_SKIP() << "no network of the live test (tests/live/run_live.sh makes one)";
@@ -642,6 +653,13 @@ TEST(Live, MoreThan2To31BytesInOneTickAreShownAsTheKernelCountedThem) {
       << net.full << " received " << startRx << " bytes, not between 2^31 and 2^32";
   Filler filler(std::atoi(EnvironmentValue("NETGLANCE_LIVE_FILLER_PORT").c_str()));
   ASSERT_TRUE(filler.ok()) << "no socket to ask the filler with";
+  // The trickle sends nothing while this file is there (live_traffic.py), from well before the
+  // program's first sample.
+  struct Quiet {
+    std::wstring file = WindowsPath(EnvironmentValue("NETGLANCE_LIVE_QUIET"));
+    Quiet() { EXPECT_TRUE(WriteWholeFile(file, "")) << "cannot silence the trickle"; }
+    ~Quiet() { DeleteFileW(file.c_str()); }
+  } quiet;
 
   const Row row = LiveRow();
   StandinDlls dlls(row);
@@ -676,6 +694,9 @@ TEST(Live, MoreThan2To31BytesInOneTickAreShownAsTheKernelCountedThem) {
         a.why = "ended after the tick was let go";
       } else if (!gap.InBand()) {
         a.why = "in a tick " + std::to_string(gap.least) + "-" + std::to_string(gap.most) + " ms after the one before";
+      } else if (Sum(tick.before, kernel.counted).rx - Sum(seen[k - 1].after, kernel.counted).rx !=
+                 Sum(tick.after, kernel.counted).rx - Sum(seen[k - 1].before, kernel.counted).rx) {
+        a.why = "with other bytes coming in while the harness read the kernel around a sample";
       } else {
         a.fitted = true;
         ++fitted;
@@ -689,9 +710,9 @@ TEST(Live, MoreThan2To31BytesInOneTickAreShownAsTheKernelCountedThem) {
       EXPECT_TRUE(filler.Request(kFillBytes)) << "the request for a fill was not sent";
     }
   };
-  // The first tick only samples, the second shows the trickle; the fills from the third tick on;
-  // two ticks after the last fill.
-  while (ticksAfterFills < 2 && seen.size() < row.ticks.size()) {
+  // The first tick only samples, the second shows next to nothing; the fills from the third tick
+  // on; one tick after the last fill.
+  while (ticksAfterFills < 1 && seen.size() < row.ticks.size()) {
     Seen tick;
     ASSERT_TRUE(FollowTick(run, sampled, tick));
     seen.push_back(tick);
@@ -728,13 +749,12 @@ TEST(Live, MoreThan2To31BytesInOneTickAreShownAsTheKernelCountedThem) {
     EXPECT_GT(carried, uint64_t{1} << 31);
     const Judgement& j = judged[k];
     EXPECT_TRUE(j.verdict == Verdict::Judged && j.asBytes) << "tick " << k + 1 << " of a fill";
-    std::printf("live: tick %zu shows %.2f bytes in; the kernel counted %llu-%llu, %llu of them the fill's\n", k + 1,
-                j.in, static_cast<unsigned long long>(j.least.rx), static_cast<unsigned long long>(j.most.rx),
-                static_cast<unsigned long long>(carried));
+    std::printf("live: tick %zu shows %.2f bytes in; the kernel counted %llu, %llu of them the fill's\n", k + 1, j.in,
+                static_cast<unsigned long long>(j.least.rx), static_cast<unsigned long long>(carried));
     crossed |= a.fill->from < uint64_t{1} << 32 && a.fill->to >= uint64_t{1} << 32;
   }
   EXPECT_TRUE(crossed) << "no fill took " << net.full << "'s counter past 2^32";
-  // The ticks after the last fill carry only the trickle: the program compares on from there.
+  // The tick after the last fill carries next to nothing: the program compares on from there.
   EXPECT_EQ(judged.back().verdict, Verdict::Judged) << "the last tick";
 
   // Wine's row holds the kernel's whole counter, past 2^32: its table is the 64-bit one.
@@ -835,18 +855,27 @@ TEST(Live, InterfacesThatComeAndGoLeaveEveryTickWhatTheOthersCarried) {
   size_t made = 0;
   std::optional<size_t> firstBusyTick;
   int ticksAfterTraffic = -1;
-  // Each change on the tick after a tick of traffic; the generator's traffic from the third tick
-  // on; the changes on every other tick from the one after its first; two ticks after the traffic
-  // ended, and one after the last change.
-  while ((ticksAfterTraffic < 2 || change) && seen.size() < row.ticks.size()) {
+  // The generator's traffic from the third tick on; the changes on every other tick from the one
+  // after its first; two ticks after the traffic ended, and one after the last change.
+  std::function<void()> afterChange;
+  while ((ticksAfterTraffic < 2 || change || afterChange) && seen.size() < row.ticks.size()) {
     if (change) {
       ASSERT_EQ(change->Wait(kProgramTimeoutMs), 0) << changes[made - 1].what << ": " << changes[made - 1].command;
       change.reset();
-      if (changes[made - 1].after) changes[made - 1].after();
+      afterChange = changes[made - 1].after;
     }
     Seen tick;
     const size_t k = seen.size();
+    // Whatever is not the change itself comes once a sample is over, not while a tick is held.
     const auto sampled = [&](const Seen& t) {
+      if (afterChange) {
+        afterChange();
+        afterChange = nullptr;
+      }
+      if (k == 1) {
+        in = net.Send(true, kSeconds, {kInRate}, "sent-in-changes");
+        out = net.Send(false, kSeconds, {kOutRate}, "sent-out-changes");
+      }
       if (!firstBusyTick && k > 0 && Of(t.before, net.veth).rx - Of(seen[k - 1].before, net.veth).rx >= kInRate / 2) {
         firstBusyTick = k;
       }
@@ -859,10 +888,6 @@ TEST(Live, InterfacesThatComeAndGoLeaveEveryTickWhatTheOthersCarried) {
     };
     ASSERT_TRUE(FollowTick(run, sampled, tick));
     seen.push_back(tick);
-    if (seen.size() == 2) {
-      in = net.Send(true, kSeconds, {kInRate}, "sent-in-changes");
-      out = net.Send(false, kSeconds, {kOutRate}, "sent-out-changes");
-    }
     if (ticksAfterTraffic >= 0) {
       ++ticksAfterTraffic;
     } else if (in && out && in->Ended() && out->Ended()) {

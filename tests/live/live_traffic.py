@@ -15,9 +15,9 @@
         the counter before and after the fill and how long it took
     live_traffic.py request <port> <bytes>
         asks the filler on 127.0.0.1:<port> for a fill and prints its answer
-    live_traffic.py trickle <address> <port> <seconds>
+    live_traffic.py trickle <address> <port> <seconds> <quiet file>
         twenty datagrams a second of random sizes, at most TRICKLE_MAX bytes a second on the
-        wire: no two seconds carry quite the same number of bytes
+        wire: no two seconds carry quite the same number of bytes; none while <quiet file> exists
 
 All stop by themselves. On the wire a datagram is its payload plus 42 bytes: UDP (8), IPv4 (20)
 and Ethernet (14) headers, which is what a veth's byte counters count.
@@ -55,11 +55,12 @@ def sink(address, port, seconds):
             pass
 
 
-def trickle(address, port, seconds):
+def trickle(address, port, seconds, quiet):
     sock = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
     start = time.monotonic()
     while time.monotonic() - start < seconds:
-        sock.sendto(bytes(random.randint(16, TRICKLE_LARGEST)), (address, port))
+        if not os.path.exists(quiet):
+            sock.sendto(bytes(random.randint(16, TRICKLE_LARGEST)), (address, port))
         time.sleep(1.0 / TRICKLE_PER_SECOND)
 
 
@@ -170,8 +171,8 @@ def main(argv):
     if len(argv) == 5 and argv[1] == "sink":
         sink(argv[2], int(argv[3]), float(argv[4]))
         return 0
-    if len(argv) == 5 and argv[1] == "trickle":
-        trickle(argv[2], int(argv[3]), float(argv[4]))
+    if len(argv) == 6 and argv[1] == "trickle":
+        trickle(argv[2], int(argv[3]), float(argv[4]), argv[5])
         return 0
     if len(argv) == 7 and argv[1] == "filler":
         filler(int(argv[2]), argv[3], argv[4], argv[5], float(argv[6]))

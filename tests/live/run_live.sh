@@ -144,14 +144,16 @@ python3 "$traffic" sink 127.0.0.1 "$port" 150 &
 pids+=($!)
 python3 "$traffic" send 127.0.0.1 "$port" 1200 150:51200 >/dev/null &
 pids+=($!)
-# A trickle each way for the whole run, so that no tick is without traffic.
-ip netns exec "$ns" python3 "$traffic" trickle "$here_ip" "$port" 150 &
+# A trickle each way for the whole run, so that no tick is without traffic; the harness silences
+# it by making the file $quiet, for ticks whose count must be exact.
+quiet="$work/quiet"
+ip netns exec "$ns" python3 "$traffic" trickle "$here_ip" "$port" 150 "$quiet" &
 pids+=($!)
-python3 "$traffic" trickle "$there_ip" "$port" 150 &
+python3 "$traffic" trickle "$there_ip" "$port" 150 "$quiet" &
 pids+=($!)
 
 NETGLANCE_LIVE_VETH=$veth NETGLANCE_LIVE_PEER=$peer NETGLANCE_LIVE_NAMESPACE=$ns \
 NETGLANCE_LIVE_HERE=$here_ip NETGLANCE_LIVE_THERE=$there_ip NETGLANCE_LIVE_PORT=$port \
-NETGLANCE_LIVE_TRAFFIC=$traffic NETGLANCE_LIVE_WORK=$work \
+NETGLANCE_LIVE_TRAFFIC=$traffic NETGLANCE_LIVE_WORK=$work NETGLANCE_LIVE_QUIET=$quiet \
 NETGLANCE_LIVE_FULL=$full NETGLANCE_LIVE_FILLER_PORT=$fill_port NETGLANCE_LIVE_EXTRA=$extra NETGLANCE_LIVE_EXTRA_PEER=$extra_peer \
   "$wine_in_session" "$harness" --gtest_filter='Live.*' --gtest_color=no 9>&-
