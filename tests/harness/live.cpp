@@ -407,10 +407,11 @@ void Summarize(const char* what, const Run& run, const std::vector<Seen>& seen, 
     if (judged[k].verdict == Verdict::Judged) (judged[k].asBytes ? asBytes : perSecond)++;
     uncompared += judged[k].verdict == Verdict::NotCompared;
   }
-  std::printf("live: %s: %zu ticks; gaps within %lu-%lu ms (each known to %lu ms), %d surely in the band; held "
-              "%lu-%lu ms; judged %d as bytes, %d as bytes per second; %d not compared\n",
-              what, seen.size(), leastGap, mostGap, widest, inBand, leastHeld, mostHeld, asBytes, perSecond,
-              uncompared);
+  char gaps[100] = "no gap read tightly";
+  if (mostGap > 0) std::snprintf(gaps, sizeof gaps, "gaps within %lu-%lu ms (each known to %lu ms)", leastGap, mostGap, widest);
+  std::printf("live: %s: %zu ticks; %s, %d surely in the band; held %lu-%lu ms; judged %d as bytes, %d as bytes per "
+              "second; %d not compared\n",
+              what, seen.size(), gaps, inBand, leastHeld, mostHeld, asBytes, perSecond, uncompared);
 }
 
 // ---- The network run_live.sh made.
@@ -442,6 +443,47 @@ struct LiveNetwork {
   }
 };
 
+// A UDP socket of the harness's, for datagrams to one address.
+class UdpSocket {
+ public:
+  UdpSocket(const std::string& address, int port) {
+    WSADATA data;
+    started_ = WSAStartup(MAKEWORD(2, 2), &data) == 0;
+    socket_ = started_ ? socket(AF_INET, SOCK_DGRAM, IPPROTO_UDP) : INVALID_SOCKET;
+    to_.sin_family = AF_INET;
+    to_.sin_port = htons(static_cast<u_short>(port));
+    to_.sin_addr.s_addr = inet_addr(address.c_str());
+  }
+  ~UdpSocket() {
+    if (socket_ != INVALID_SOCKET) closesocket(socket_);
+    if (started_) WSACleanup();
+  }
+  UdpSocket(const UdpSocket&) = delete;
+  UdpSocket& operator=(const UdpSocket&) = delete;
+  bool ok() const { return socket_ != INVALID_SOCKET && to_.sin_addr.s_addr != INADDR_NONE; }
+
+  bool Send(const std::string& datagram) {
+    return sendto(socket_, datagram.data(), static_cast<int>(datagram.size()), 0, reinterpret_cast<sockaddr*>(&to_),
+                  sizeof to_) == static_cast<int>(datagram.size());
+  }
+  // A datagram that came within `timeoutMs`, if one did.
+  std::optional<std::string> Receive(DWORD timeoutMs) {
+    fd_set readable;
+    FD_ZERO(&readable);
+    FD_SET(socket_, &readable);
+    timeval wait = {static_cast<long>(timeoutMs / 1000), static_cast<long>(timeoutMs % 1000 * 1000)};
+    if (select(0, &readable, nullptr, nullptr, &wait) != 1) return std::nullopt;
+    char datagram[512];
+    const int got = recv(socket_, datagram, sizeof datagram, 0);
+    return got > 0 ? std::string(datagram, static_cast<size_t>(got)) : std::string();
+  }
+
+ private:
+  bool started_ = false;
+  SOCKET socket_ = INVALID_SOCKET;
+  sockaddr_in to_ = {};
+};
+
 // The filler of run_live.sh (live_traffic.py filler), asked over UDP on the loopback interface,
 // which the program leaves out: a request starts a fill at once, without a process to start, and
 // its answer says what the kernel counted on the full veth before and after it.
@@ -452,40 +494,17 @@ struct Fill {
 
 class Filler {
  public:
-  explicit Filler(int port) {
-    WSADATA data;
-    started_ = WSAStartup(MAKEWORD(2, 2), &data) == 0;
-    socket_ = started_ ? socket(AF_INET, SOCK_DGRAM, IPPROTO_UDP) : INVALID_SOCKET;
-    to_.sin_family = AF_INET;
-    to_.sin_port = htons(static_cast<u_short>(port));
-    to_.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  }
-  ~Filler() {
-    if (socket_ != INVALID_SOCKET) closesocket(socket_);
-    if (started_) WSACleanup();
-  }
-  Filler(const Filler&) = delete;
-  Filler& operator=(const Filler&) = delete;
-  bool ok() const { return socket_ != INVALID_SOCKET; }
-
-  bool Request(uint64_t bytes) {
-    const std::string request = "fill " + std::to_string(bytes);
-    return sendto(socket_, request.data(), static_cast<int>(request.size()), 0, reinterpret_cast<sockaddr*>(&to_),
-                  sizeof to_) == static_cast<int>(request.size());
-  }
+  explicit Filler(int port) : socket_("127.0.0.1", port) {}
+  bool ok() const { return socket_.ok(); }
+  bool Request(uint64_t bytes) { return socket_.Send("fill " + std::to_string(bytes)); }
   // The answer to the request, if it came within `timeoutMs`; a failure if it was no fill's.
   std::optional<Fill> Answer(DWORD timeoutMs) {
-    fd_set readable;
-    FD_ZERO(&readable);
-    FD_SET(socket_, &readable);
-    timeval wait = {static_cast<long>(timeoutMs / 1000), static_cast<long>(timeoutMs % 1000 * 1000)};
-    if (select(0, &readable, nullptr, nullptr, &wait) != 1) return std::nullopt;
-    char answer[200] = {};
-    const int got = recv(socket_, answer, sizeof answer - 1, 0);
+    const std::optional<std::string> answer = socket_.Receive(timeoutMs);
+    if (!answer) return std::nullopt;
     Fill fill;
     unsigned long long from = 0, to = 0;
-    if (got <= 0 || std::sscanf(answer, "filled %llu %llu %u", &from, &to, &fill.ms) != 3) {
-      ADD_FAILURE() << "the filler answered: " << (got > 0 ? answer : "nothing");
+    if (std::sscanf(answer->c_str(), "filled %llu %llu %u", &from, &to, &fill.ms) != 3) {
+      ADD_FAILURE() << "the filler answered: " << *answer;
       return Fill{};
     }
     fill.from = from;
@@ -494,9 +513,7 @@ class Filler {
   }
 
  private:
-  bool started_ = false;
-  SOCKET socket_ = INVALID_SOCKET;
-  sockaddr_in to_ = {};
+  UdpSocket socket_;
 };
 
 // The program with Wine's own IP Helper, its ticks held at the stand-in WinINet's gate.
@@ -635,13 +652,16 @@ TEST(Live, EachTickIsWhatTheKernelCountedBetweenTheProgramsSamples) {
 // fill takes the counter past 2^32, and every tick across that crossing, and the one after the
 // last fill, must still be what the kernel counted. A fill that ended after the next sample, fell
 // in a tick outside the band, or had company around a sample is tried again on a later tick, a few
-// times at most. Without the trickle no two ticks in a row are quiet: a fill is asked for after
-// every sample until both have fitted.
+// times at most. In place of the trickle the harness sends a datagram of its own over the veth
+// after every sample, of 200 and 400 bytes in turn: it is counted before the harness reads the
+// kernel again, and it makes each tick's Исх differ from the one before, so that every tick changes
+// the label (and is followed tightly), a fill's tick that lost its comparison too.
 TEST(Live, MoreThan2To31BytesInOneTickAreShownAsTheKernelCountedThem) {
   const LiveNetwork net;
   if (net.veth.empty()) GTEST_SKIP() << "no network of the live test (tests/live/run_live.sh makes one)";
   constexpr uint64_t kFillBytes = (uint64_t{1} << 31) + (uint64_t{1} << 24);
   constexpr int kFillsWanted = 2, kMostFills = 8;
+  constexpr size_t kMostTicks = 3 + 2 * kMostFills;  // a fill that straddles a sample costs two
   ExpectWinesIpHelper();
   if (HasFatalFailure()) return;
 
@@ -660,6 +680,8 @@ TEST(Live, MoreThan2To31BytesInOneTickAreShownAsTheKernelCountedThem) {
     Quiet() { EXPECT_TRUE(WriteWholeFile(file, "")) << "cannot silence the trickle"; }
     ~Quiet() { DeleteFileW(file.c_str()); }
   } quiet;
+  UdpSocket beacon(EnvironmentValue("NETGLANCE_LIVE_THERE"), std::atoi(EnvironmentValue("NETGLANCE_LIVE_PORT").c_str()));
+  ASSERT_TRUE(beacon.ok()) << "no socket for the harness's own datagrams";
 
   const Row row = LiveRow();
   StandinDlls dlls(row);
@@ -709,10 +731,11 @@ TEST(Live, MoreThan2To31BytesInOneTickAreShownAsTheKernelCountedThem) {
       attempts.push_back(next);
       EXPECT_TRUE(filler.Request(kFillBytes)) << "the request for a fill was not sent";
     }
+    EXPECT_TRUE(beacon.Send(std::string(k % 2 ? 400 : 200, 'b'))) << "the harness's datagram was not sent";
   };
-  // The first tick only samples, the second shows next to nothing; the fills from the third tick
-  // on; one tick after the last fill.
-  while (ticksAfterFills < 1 && seen.size() < row.ticks.size()) {
+  // The first tick only samples, the second shows the harness's datagram alone; the fills from the
+  // third tick on; one tick after the last fill.
+  while (ticksAfterFills < 1 && seen.size() < kMostTicks) {
     Seen tick;
     ASSERT_TRUE(FollowTick(run, sampled, tick));
     seen.push_back(tick);
