@@ -32,12 +32,6 @@ command -v ip >/dev/null || skip "no ip command (iproute2)"
 command -v python3 >/dev/null || skip "no python3 to generate the traffic"
 export PYTHONDONTWRITEBYTECODE=1
 
-# One run at a time on this machine, whatever the checkout: the program counts every interface
-# of the root namespace, so another run's veth coming or going would change what this one sees.
-# Wine's processes of the session must not inherit the lock (hence "9>&-" on the harness below).
-exec 9>/tmp/netglance-live-traffic.lock
-flock -w 100 9 || { echo "FAIL: another live-traffic run held the lock for 100 s"; exit 1; }
-
 # Names of this run only, and the traffic's port.
 ns="ngl-live-$$"
 veth="nglr$$"
@@ -65,7 +59,16 @@ trap cleanup EXIT
 # A test that is stopped (ctest's timeout, Ctrl+C) cleans up too.
 trap 'exit 1' TERM INT HUP
 
+# A namespace of its own first: where none can be made (no root outside a user namespace) the
+# test is skipped before it waits for anything. It adds no interface to the root namespace.
 ip netns add "$ns" 2>/dev/null || skip "cannot create a network namespace (ip netns add)"
+
+# One run at a time on this machine, whatever the checkout: the program counts every interface
+# of the root namespace, so another run's veth coming or going would change what this one sees.
+# Wine's processes of the session must not inherit the lock (hence "9>&-" on the harness below).
+exec 9>/tmp/netglance-live-traffic.lock
+flock -w 100 9 || { echo "FAIL: another live-traffic run held the lock for 100 s"; exit 1; }
+
 ip link add "$veth" type veth peer name "$peer" 2>/dev/null || skip "cannot create a veth pair"
 ip link set "$peer" netns "$ns" || skip "cannot move a veth end into the namespace"
 
