@@ -36,7 +36,6 @@
 #include <optional>
 #include <set>
 #include <string>
-#include <tuple>
 #include <vector>
 
 #include "build_tree.h"
@@ -274,8 +273,8 @@ struct Reckoning {
   }
 };
 
-// Every way the program may have taken `gap`; `compared` is false when it may not have compared
-// at all (a gap that may be shorter than 0.5 s or longer than 3 s).
+// Every way the program may have taken `gap`; `uncompared` says whether it may also not have
+// compared at all (a gap that may be shorter than 0.5 s or longer than 3 s).
 std::vector<Reckoning> ReckoningsOf(Gap gap, bool& uncompared) {
   std::vector<Reckoning> out;
   const double least = gap.least, most = gap.most;
@@ -319,8 +318,9 @@ struct Judgement {
 // k - 1 and k, as the gap between them says, give or take the label's rounding; its newest
 // column is that Вх at 10 KB a pixel. A tick that keeps the label of the one before lost its
 // comparison: under steady traffic the old figures could pass for the new, but the trickle each
-// way makes two compared ticks alike in both figures far less than once in a thousand runs. A gap
-// that may have been too long or short to compare excuses it.
+// way (or the harness's own datagrams, where the trickle is silenced) makes two compared ticks
+// alike in both figures far less than once in a thousand runs. A gap that may have been too long
+// or short to compare excuses it.
 Judgement JudgeTick(const std::vector<Seen>& seen, size_t k, const std::vector<std::string>& counted) {
   const Seen& tick = seen[k];
   const Seen& before = seen[k - 1];
