@@ -648,9 +648,11 @@ TEST(Live, EachTickIsWhatTheKernelCountedBetweenTheProgramsSamples) {
 // the program watches, each wholly within one tick whose gap is surely in the band, and with the
 // trickle silenced, so that nothing else comes in while the harness reads the kernel around the
 // samples: the kernel's count of the tick is then one number, and the label must show it to
-// within its rounding (a 32-bit reckoning would drop the row, or count 2^32 too few). The first
-// fill takes the counter past 2^32, and every tick across that crossing, and the one after the
-// last fill, must still be what the kernel counted. A fill that ended after the next sample, fell
+// within its rounding (a 32-bit reckoning would drop the row, or count 2^32 too few). One of the
+// fitting fills must take the counter past a multiple of 2^32, where its low 32 bits wrap (the
+// first takes it past 2^32 itself, unless a fill before it did not fit; else fills go on until one
+// does), and every tick across that crossing, and the one after the last fill, must still be what
+// the kernel counted. A fill that ended after the next sample, fell
 // in a tick outside the band, or had company around a sample is tried again on a later tick, a few
 // times at most. In place of the trickle the harness sends a datagram of its own over the veth
 // after every sample, of 200 and 400 bytes in turn: it is counted before the harness reads the
@@ -700,6 +702,8 @@ TEST(Live, MoreThan2To31BytesInOneTickAreShownAsTheKernelCountedThem) {
   std::vector<Attempt> attempts;
   std::vector<Seen> seen;
   int fitted = 0, ticksAfterFills = 0;
+  bool crossed = false;  // by a fill that fitted
+  const auto wanted = [&] { return fitted < kFillsWanted || !crossed; };
   const auto answered = [&] {
     if (!attempts.empty() && !attempts.back().fill) attempts.back().fill = filler.Answer(0);
   };
@@ -722,10 +726,11 @@ TEST(Live, MoreThan2To31BytesInOneTickAreShownAsTheKernelCountedThem) {
       } else {
         a.fitted = true;
         ++fitted;
+        crossed |= a.fill->from >> 32 != a.fill->to >> 32;
       }
     }
     const bool idle = attempts.empty() || attempts.back().fill;
-    if (tick.tight && idle && fitted < kFillsWanted && attempts.size() < kMostFills && k >= 1) {
+    if (tick.tight && idle && wanted() && attempts.size() < kMostFills && k >= 1) {
       Attempt next;
       next.into = k + 1;
       attempts.push_back(next);
@@ -739,7 +744,7 @@ TEST(Live, MoreThan2To31BytesInOneTickAreShownAsTheKernelCountedThem) {
     Seen tick;
     ASSERT_TRUE(FollowTick(run, sampled, tick));
     seen.push_back(tick);
-    const bool done = fitted == kFillsWanted || (attempts.size() == kMostFills && attempts.back().fill);
+    const bool done = !wanted() || (attempts.size() == kMostFills && attempts.back().fill);
     if (done && attempts.back().into + 1 < seen.size()) ++ticksAfterFills;
     ASSERT_FALSE(!attempts.empty() && !attempts.back().fill && seen.size() > attempts.back().into + 5)
         << "the filler did not answer within five ticks";
@@ -759,9 +764,9 @@ TEST(Live, MoreThan2To31BytesInOneTickAreShownAsTheKernelCountedThem) {
     std::printf("live: a fill of %llu bytes in %u ms meant for tick %zu %s\n",
                 static_cast<unsigned long long>(f.to - f.from), f.ms, a.into + 1, a.fitted ? "fitted" : a.why.c_str());
   }
-  ASSERT_EQ(fitted, kFillsWanted) << "fills that landed wholly within one tick surely in the band:" << tried;
+  ASSERT_GE(fitted, kFillsWanted) << "fills that landed wholly within one tick surely in the band:" << tried;
+  EXPECT_TRUE(crossed) << "no fill that fitted took " << net.full << "'s counter past a multiple of 2^32:" << tried;
 
-  bool crossed = false;
   for (const Attempt& a : attempts) {
     if (!a.fitted) continue;
     const size_t k = a.into;
@@ -772,11 +777,12 @@ TEST(Live, MoreThan2To31BytesInOneTickAreShownAsTheKernelCountedThem) {
     EXPECT_GT(carried, uint64_t{1} << 31);
     const Judgement& j = judged[k];
     EXPECT_TRUE(j.verdict == Verdict::Judged && j.asBytes) << "tick " << k + 1 << " of a fill";
-    std::printf("live: tick %zu shows %.2f bytes in; the kernel counted %llu, %llu of them the fill's\n", k + 1, j.in,
-                static_cast<unsigned long long>(j.least.rx), static_cast<unsigned long long>(carried));
-    crossed |= a.fill->from < uint64_t{1} << 32 && a.fill->to >= uint64_t{1} << 32;
+    std::printf("live: tick %zu shows %.2f bytes in; the kernel counted %llu, %llu of them the fill's (%s from %llu to "
+                "%llu)\n",
+                k + 1, j.in, static_cast<unsigned long long>(j.least.rx), static_cast<unsigned long long>(carried),
+                net.full.c_str(), static_cast<unsigned long long>(a.fill->from),
+                static_cast<unsigned long long>(a.fill->to));
   }
-  EXPECT_TRUE(crossed) << "no fill took " << net.full << "'s counter past 2^32";
   // The tick after the last fill carries next to nothing: the program compares on from there.
   EXPECT_EQ(judged.back().verdict, Verdict::Judged) << "the last tick";
 
