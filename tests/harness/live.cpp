@@ -647,17 +647,17 @@ TEST(Live, EachTickIsWhatTheKernelCountedBetweenTheProgramsSamples) {
 // run_live.sh filled beyond 2^31 and short of 2^32, gets two fills of more than 2^31 bytes while
 // the program watches, each wholly within one tick whose gap is surely in the band, and with the
 // trickle silenced, so that nothing else comes in while the harness reads the kernel around the
-// samples: the kernel's count of the tick is then one number, and the label must show it to
-// within its rounding (a 32-bit reckoning would drop the row, or count 2^32 too few). One of the
-// fitting fills must take the counter past a multiple of 2^32, where its low 32 bits wrap (the
-// first takes it past 2^32 itself, unless a fill before it did not fit; else fills go on until one
-// does), and every tick across that crossing, and the one after the last fill, must still be what
-// the kernel counted. A fill that ended after the next sample, fell
-// in a tick outside the band, or had company around a sample is tried again on a later tick, a few
-// times at most. In place of the trickle the harness sends a datagram of its own over the veth
-// after every sample, of 200 and 400 bytes in turn: it is counted before the harness reads the
-// kernel again, and it makes each tick's Исх differ from the one before, so that every tick changes
-// the label (and is followed tightly), a fill's tick that lost its comparison too.
+// samples: the kernel's count of the tick is then one number, and the label must show it to within
+// its rounding (a 32-bit reckoning would drop the row, or count 2^32 too few). One of the fitting
+// fills must take the counter past a multiple of 2^32, where its low 32 bits wrap (the first takes
+// it past 2^32 itself, unless a fill before it did not fit; else fills go on until one does), and
+// every tick across that crossing, and the one after the last fill, must still be what the kernel
+// counted. A fill that ended after the next sample, fell in a tick outside the band, or had company
+// around a sample is tried again on a later tick, a few times at most. In place of the trickle the
+// harness sends a datagram of its own over the veth after every sample, of 200 and 400 bytes in
+// turn: it is counted before the harness reads the kernel again, and it makes each tick's Исх
+// differ from the one before, so that every tick changes the label (and is followed tightly), a
+// fill's tick that lost its comparison too.
 TEST(Live, MoreThan2To31BytesInOneTickAreShownAsTheKernelCountedThem) {
   const LiveNetwork net;
   if (net.veth.empty()) GTEST_SKIP() << "no network of the live test (tests/live/run_live.sh makes one)";
