@@ -69,6 +69,8 @@ class Run {
   const Look& last() const { return looks_.back(); }
   const std::vector<Look>& looks() const { return looks_; }
   int tick() const { return gate_.checks() - 1; }  // the last tick that is over while held
+  // GetTickCount() when the harness saw the program arrive at the check that holds it.
+  DWORD heldSince() const { return gate_.arrivedAt(); }
 
   HWND window() const { return window_; }
   const Process& program() const { return program_; }
