@@ -115,8 +115,9 @@ class TrayIndicator {
 
   // The "TaskbarCreated" broadcast: a shell announces a new notification area, which may or may
   // not still hold our icon (any program can send the broadcast). Sends nothing: the indicator
-  // becomes unsure, and the next update finds out, however long it had meant to wait. Safe to call while a request is under way (a
-  // broadcast sent to the window is delivered while Shell_NotifyIconA waits for the shell).
+  // becomes unsure, and the next update finds out, however long it had meant to wait. Safe to
+  // call while a request is under way (a broadcast sent to the window is delivered while
+  // Shell_NotifyIconA waits for the shell).
   void RecheckTrayIndicator();
 
   // Takes the icon out of the notification area and destroys the icons. One remove request
@@ -131,7 +132,7 @@ class TrayIndicator {
   enum class Stage {
     kNotAdded,  // AddTrayIndicator has not run yet
     kSure,      // the shell accepted our icon with the picture held_, as far as we know
-    kUnsure,    // the shell refused something or announced itself anew: find out on update
+    kUnsure,    // the shell refused something or announced itself anew: find out on an update
     kAbsent,    // no indicator: no start-up icon or owner, or removed. Final
   };
 

@@ -177,7 +177,9 @@ TrayTimeline TimelineOf(const StandinLog& log) {
     }
     if (request == "delete") continue;
     const int tick = static_cast<int>(timeline.checks.size());
-    if (timeline.attempts.empty() || timeline.attempts.back().tick != tick) timeline.attempts.push_back({tick, {}, asked});
+    if (timeline.attempts.empty() || timeline.attempts.back().tick != tick) {
+      timeline.attempts.push_back({tick, {}, asked});
+    }
     timeline.attempts.back().requests.push_back(request + ":" + icon + ":" + answer);
   }
   return timeline;
@@ -218,7 +220,9 @@ Row HungShell(const char* name, Environment environment, bool actsLater) {
             // Never two requests in one tick, and the ticks without one at the program's pace:
             // a request would keep a tick 10 s, a slow observer far less than the 4 s to spare.
             std::vector<int> perTick(8, 0);
-            for (const TrayAttempt& attempt : timeline.attempts) perTick.at(attempt.tick) = static_cast<int>(attempt.requests.size());
+            for (const TrayAttempt& attempt : timeline.attempts) {
+              perTick.at(attempt.tick) = static_cast<int>(attempt.requests.size());
+            }
             for (int tick = 0; tick <= 7; ++tick) EXPECT_LE(perTick[tick], 1) << "requests at tick " << tick;
             for (int tick = 2; tick <= 7; ++tick) {
               if (perTick[tick - 1] != 0) continue;
@@ -705,7 +709,8 @@ std::vector<Row> MakeRows() {
                 ASSERT_GT(timeline.attempts.size(), returned + 1) << "no change of state after the return";
                 for (size_t i = returned + 1; i < timeline.attempts.size(); ++i) {
                   const TrayAttempt& change = timeline.attempts[i];
-                  EXPECT_EQ(Joined(change.requests), "modify:" + picture(change.tick) + ":1") << "at tick " << change.tick;
+                  EXPECT_EQ(Joined(change.requests), "modify:" + picture(change.tick) + ":1")
+                      << "at tick " << change.tick;
                 }
               },
       },
