@@ -203,9 +203,10 @@ std::vector<Tick> BothThenReceivingThenIdle(int count, int lastBoth, int lastRec
 // A shell that is hung for the whole run and answers each request only after 10 s, and FALSE
 // (`environment` says how: as Windows' Shell_NotifyIcon after its time-out, or as Wine's, which
 // waits for whatever the shell says). Every refusal takes longer than a tick, so each attempt is
-// one request, the change and the add taking turns: the start-up add; the change at tick 1; then
-// the waits grow, one tick (2), three (4 to 6), and the tick the ending holds (7) makes the third
-// attempt before the close is taken. The ticks are offline, so the picture stays the start-up one.
+// one request, the change and the add taking turns: the start-up add, the change at tick 1, the
+// add at tick 3 after a tick's wait, and after three ticks' wait the change at tick 7, the one the
+// ending holds, before the close is taken. The ticks are offline, so the picture stays the
+// start-up one.
 Row HungShell(const char* name, Environment environment, bool actsLater) {
   return {
       .name = name,
@@ -218,7 +219,7 @@ Row HungShell(const char* name, Environment environment, bool actsLater) {
             const TrayTimeline timeline = TimelineOf(log);
             ASSERT_EQ(timeline.checks.size(), 7u) << run.LogTail();
             // Never two requests in one tick, and the ticks without one at the program's pace:
-            // a request would keep a tick 10 s, a slow observer far less than the 4 s to spare.
+            // a request would keep a tick 10 s; a slow observer adds far less than the 4 s spared.
             std::vector<int> perTick(8, 0);
             for (const TrayAttempt& attempt : timeline.attempts) {
               perTick.at(attempt.tick) = static_cast<int>(attempt.requests.size());
@@ -668,7 +669,9 @@ std::vector<Row> MakeRows() {
           // after 1, 2, 4, 8, ... ticks (at ticks 1, 3, 7, 15, 31 at the program's pace); the
           // first attempt after the shell's return, one wait after the last refused one, gets
           // the icon back with the picture of its tick, and from then on each change of state is
-          // one change. Judged from the log by ticks, whatever pace the machine allows.
+          // one change. The state goes from both ways to receiving only at tick 21, between the
+          // attempts of ticks 15 and 31, so an icon brought back with an earlier attempt's picture
+          // would show. Judged from the log by ticks, whatever pace the machine allows.
           .name = "shell_down_for_30_seconds",
           .ticks = BothThenReceivingThenIdle(36, 20, 33),
           .environment = {{"NETGLANCE_STANDIN_REFUSE_FOR_MS", "30000"}},
