@@ -7,8 +7,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <deque>
+#include <sstream>
 #include <string>
+#include <utility>
 
 #include "actions.h"
 #include "build_tree.h"
@@ -182,6 +185,69 @@ std::vector<Tick> ClockTraffic(int count, const std::string& prefix = "") {
   return ticks;
 }
 
+// ---- what the rows of a shell that keeps refusing judge ------------------------------------
+//
+// The recording shell's requests grouped by the tick that sent them: a request belongs to the
+// tick whose connection check the log shows last before it (the program is single-threaded, so
+// a tick's requests come between its check and the next), the start-up add to tick 0.
+struct TrayAttempt {
+  int tick = 0;
+  std::vector<std::string> requests;  // "<request>:<icon>:<answer>", removes left out
+  double asked = 0;                   // when its first request came, on the log's clock
+};
+struct TrayTimeline {
+  std::vector<double> checks;  // checks[k - 1]: when tick k's connection check came
+  std::vector<TrayAttempt> attempts;
+  int requestsAfterTheLastCheck = 0;  // the ending tick's, and the remove
+};
+
+TrayTimeline TimelineOf(const StandinLog& log) {
+  TrayTimeline timeline;
+  for (const std::string& line : log.lines()) {
+    std::istringstream in(line);
+    double time = 0;
+    std::string what;
+    in >> time >> what;
+    if (what == "online") {
+      timeline.checks.push_back(time);
+      timeline.requestsAfterTheLastCheck = 0;
+      continue;
+    }
+    if (what != "notify") continue;
+    ++timeline.requestsAfterTheLastCheck;
+    std::string request, icon = "?", answer = "?", word;
+    in >> request;
+    double asked = time;
+    for (bool isAnswer = false; in >> word; isAnswer = word == "->") {
+      if (isAnswer) answer = word;
+      if (word.rfind("icon=", 0) == 0) icon = word.substr(5);
+      if (word.rfind("asked=", 0) == 0) asked = std::strtod(word.c_str() + 6, nullptr);
+    }
+    if (request == "delete") continue;
+    const int tick = static_cast<int>(timeline.checks.size());
+    if (timeline.attempts.empty() || timeline.attempts.back().tick != tick) {
+      timeline.attempts.push_back({tick, {}, asked});
+    }
+    timeline.attempts.back().requests.push_back(request + ":" + icon + ":" + answer);
+  }
+  return timeline;
+}
+
+// The ticks from an attempt that the shell refused, the n-th in a row (from 1), to the next.
+int WaitAfterRefusals(size_t n) { return n >= 7 ? 60 : 1 << (n - 1); }
+
+// Ticks that each show one state over one adapter: the start-up icon at tick 1 (nothing to compare
+// yet), both ways (59) up to tick `lastBoth`, receiving only (61) up to `lastReceiving`, idle (62)
+// after; `count` ticks in all.
+std::vector<Tick> BothThenReceivingThenIdle(int count, int lastBoth, int lastReceiving) {
+  std::vector<Tick> ticks;
+  for (int k = 1; k <= count; ++k) {
+    ticks.push_back({"table 1/02-00-00-00-00-0a/" + std::to_string(100000 + 10240 * std::min(k, lastReceiving)) + "/" +
+                     std::to_string(100000 + 5120 * std::min(k, lastBoth)) + "/100000000"});
+  }
+  return ticks;
+}
+
 // Every reading of the table takes `ms` milliseconds: the program still shows the true rate on
 // every tick from the second on, and, up to a second's reading, its readings come a second apart.
 Row EveryReadingTakes(const char* name, int ms) {
@@ -203,6 +269,51 @@ Row EveryReadingTakes(const char* name, int ms) {
             const double expected = ms <= 1000 ? 1000 : 1000 + ms;
             EXPECT_TRUE(median > expected - 60 && median < expected + 150)
                 << "readings came " << median << " ms apart (median), not about " << expected;
+          },
+  };
+}
+
+// A shell that is hung for the whole run and answers each request only after 10 s, and FALSE
+// (`environment` says how: as Windows' Shell_NotifyIcon after its time-out, or as Wine's, which
+// waits for whatever the shell says). Every refusal takes longer than a tick, so each attempt is
+// one request, the change and the add taking turns: the start-up add, the change at tick 1, the
+// add at tick 3 after a tick's wait, and after three ticks' wait the change at tick 7, the one the
+// ending holds, before the close is taken. The ticks are offline, so the picture stays the
+// start-up one.
+Row HungShell(const char* name, Environment environment, bool actsLater) {
+  return {
+      .name = name,
+      .ticks = {{"offline"}, {"offline"}, {"offline"}, {"offline"}, {"offline"}, {"offline"}},
+      .environment = std::move(environment),
+      .requests = "add:64:0 modify:64:0 add:64:0 modify:64:0 delete:none:0",
+      .judge =
+          [actsLater](Run& run) {
+            const StandinLog log = run.Log();
+            const TrayTimeline timeline = TimelineOf(log);
+            ASSERT_EQ(timeline.checks.size(), 7u) << run.LogTail();
+            // Never two requests in one tick, and the ticks without one at the program's pace:
+            // a request would keep a tick 10 s; a slow observer adds far less than the 4 s spared.
+            std::vector<int> perTick(8, 0);
+            for (const TrayAttempt& attempt : timeline.attempts) {
+              perTick.at(attempt.tick) = static_cast<int>(attempt.requests.size());
+            }
+            for (int tick = 0; tick <= 7; ++tick) EXPECT_LE(perTick[tick], 1) << "requests at tick " << tick;
+            for (int tick = 2; tick <= 7; ++tick) {
+              if (perTick[tick - 1] != 0) continue;
+              EXPECT_LT(timeline.checks[tick - 1] - timeline.checks[tick - 2], 5000)
+                  << "tick " << tick << " came late after a tick that sent nothing";
+            }
+            // Closing: the ending tick's one request in flight, then the remove; a second request
+            // would take 10 s more.
+            EXPECT_EQ(timeline.requestsAfterTheLastCheck, 2) << "requests after the close was asked";
+            EXPECT_LT(run.closingMs(), 25000u) << "closing waited for more than one request and the remove";
+            if (actsLater) {
+              EXPECT_EQ(log.MostIconsHeld(), 1) << "the shell acted on the add";
+              const std::string& last = log.lines().back();
+              EXPECT_NE(last.find(" held=0 "), std::string::npos) << "the icon outlived the window: " << last;
+            } else {
+              EXPECT_EQ(log.MostIconsHeld(), 0);
+            }
           },
   };
 }
@@ -868,6 +979,66 @@ std::vector<Row> MakeRows() {
           .requests = "add:64:1 delete:none:1",
           .judge = [](Run& run) { EXPECT_LT(run.closingMs(), 12000u) << "closing took longer than the shell's 10 s and one more"; },
       },
+
+      // ---- a shell that keeps refusing: asked less and less often ----------------------------
+      {
+          // Down for the first 30 s: every request refused at once, the icon held by nobody. The
+          // start-up add and each tick's change and add are refused, and the program asks again
+          // after 1, 2, 4, 8, ... ticks (at ticks 1, 3, 7, 15, 31 at the program's pace); the
+          // first attempt after the shell's return, one wait after the last refused one, gets
+          // the icon back with the picture of its tick, and from then on each change of state is
+          // one change. The state goes from both ways to receiving only at tick 21, between the
+          // attempts of ticks 15 and 31, so an icon brought back with an earlier attempt's picture
+          // would show. Judged from the log by ticks, whatever pace the machine allows.
+          .name = "shell_down_for_30_seconds",
+          .ticks = BothThenReceivingThenIdle(36, 20, 33),
+          .environment = {{"NETGLANCE_STANDIN_REFUSE_FOR_MS", "30000"}},
+          .judge =
+              [](Run& run) {
+                const auto picture = [](int tick) {
+                  return std::string(tick <= 1 ? "64" : tick <= 20 ? "59" : tick <= 33 ? "61" : "62");
+                };
+                const TrayTimeline timeline = TimelineOf(run.Log());
+                ASSERT_FALSE(timeline.attempts.empty());
+                ASSERT_EQ(timeline.attempts[0].tick, 0) << "no start-up add";
+                const double back = timeline.attempts[0].asked + 30000;
+                size_t returned = 0;
+                while (returned < timeline.attempts.size() &&
+                       timeline.attempts[returned].requests.back().back() != '1') {
+                  ++returned;
+                }
+                ASSERT_LT(returned, timeline.attempts.size()) << "the icon never came back";
+                ASSERT_GT(returned, 0u);
+                for (size_t i = 1; i <= returned; ++i) {
+                  const TrayAttempt& attempt = timeline.attempts[i];
+                  SCOPED_TRACE("the attempt at tick " + std::to_string(attempt.tick));
+                  EXPECT_EQ(attempt.tick - timeline.attempts[i - 1].tick, WaitAfterRefusals(i))
+                      << "ticks after the attempt before, refused";
+                  const std::string p = picture(attempt.tick);
+                  EXPECT_EQ(Joined(attempt.requests), i < returned ? "modify:" + p + ":0 add:" + p + ":0"
+                                                                   : "modify:" + p + ":0 add:" + p + ":1");
+                }
+                // The last refusal came while the shell was down, and the icon was back before the
+                // next wait was over: no more ticks after the return than that wait.
+                const TrayAttempt& last = timeline.attempts[returned - 1];
+                const TrayAttempt& accepted = timeline.attempts[returned];
+                EXPECT_LT(last.asked, back) << "a refused attempt after the shell was back";
+                int ticksSinceBack = 0;
+                for (double check : timeline.checks) ticksSinceBack += check > back && check <= accepted.asked;
+                EXPECT_LE(ticksSinceBack, WaitAfterRefusals(returned)) << "ticks from the shell's return to the icon's";
+                // Then one change per change of state.
+                ASSERT_GT(timeline.attempts.size(), returned + 1) << "no change of state after the return";
+                for (size_t i = returned + 1; i < timeline.attempts.size(); ++i) {
+                  const TrayAttempt& change = timeline.attempts[i];
+                  EXPECT_EQ(Joined(change.requests), "modify:" + picture(change.tick) + ":1")
+                      << "at tick " << change.tick;
+                }
+              },
+      },
+      HungShell("hung_shell_as_windows_tells_it",
+                {{"NETGLANCE_STANDIN_TIMEOUT_MS", "10000"}, {"NETGLANCE_STANDIN_LATE_REQUESTS", "1-1000"}}, true),
+      HungShell("hung_shell_as_wine_tells_it",
+                {{"NETGLANCE_STANDIN_DELAY_MS", "10000"}, {"NETGLANCE_STANDIN_REFUSE_FOR_MS", "3600000"}}, false),
 
       // ---- rows of their own kind (bodies.h) ----------------------------------------------
       // Wine's IP Helper is Vista's: the XP stand-in has nothing to answer like.
