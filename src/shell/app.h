@@ -11,7 +11,7 @@
 #include "core/monitor_env.h"
 #include "core/traffic_monitor.h"
 #include "counters/interface_sampler.h"
-#include "counters/system_directory.h"
+#include "system/system_library.h"
 #include "counters/win32_ip_helper.h"
 #include "shell/event_loop.h"
 #include "shell/gui_runtime.h"

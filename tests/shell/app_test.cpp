@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "counters/system_directory.h"
+#include "system/system_library.h"
 #include "fake_tray_shell.h"
 #include "refusing_tray_shell.h"
 #include "started_program.h"
