@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "system/system_library.h"
+#include "fake_connectivity.h"
 #include "fake_tray_shell.h"
 #include "refusing_tray_shell.h"
 #include "started_program.h"
@@ -77,16 +77,6 @@ struct Made {
   HBRUSH brush = nullptr;
 };
 
-// The full path of a loaded DLL, in lower case (the system's spelling of a path may differ in
-// case from ours); empty when it is not loaded.
-std::wstring LoadedPath(const wchar_t* name) {
-  HMODULE module = GetModuleHandleW(name);
-  wchar_t path[MAX_PATH] = {};
-  if (module == nullptr || GetModuleFileNameW(module, path, MAX_PATH) == 0) return {};
-  CharLowerW(path);
-  return path;
-}
-
 bool ClassRegistered() {
   WNDCLASSEXW info{};
   info.cbSize = sizeof(info);
@@ -109,9 +99,10 @@ void ExpectAllReleased(const Made& made, HBITMAP graphImage) {
 
 TEST(NetglanceApp, RunsTicksUntilClosedAndShutdownLeavesNothingBehind) {
   testing::RefusingTrayShell tray;
+  testing::FakeConnectivity connectivity;
   // The monitor's clock moves a second per reading, so that the second tick compares its sample
   // with the first however late a busy machine delivers it.
-  NetglanceApp app(GetModuleHandleA(nullptr), GetProcessHeap(), tray, &testing::OneSecondPerReading);
+  NetglanceApp app(GetModuleHandleA(nullptr), GetProcessHeap(), tray, connectivity, &testing::OneSecondPerReading);
   g_timers = {};
   g_timers.since = GetTickCount();  // the timer starts inside Start, so no sooner than this
   ASSERT_TRUE(app.Start());
@@ -142,19 +133,17 @@ TEST(NetglanceApp, RunsTicksUntilClosedAndShutdownLeavesNothingBehind) {
   EXPECT_TRUE(IsWindow(made.window)) << "closing is shutdown's business";
 
   // One tick per timer message: the first takes a sample, the second compares it with the next
-  // and draws the first bar (Wine reports a connection).
+  // and draws the first bar.
   EXPECT_EQ(app.graph().history().size(), 1u);
   HBITMAP graphImage = static_cast<HBITMAP>(app.graph().currentImage());
   ASSERT_NE(graphImage, nullptr) << "the ticks ran and drew a graph";
   EXPECT_EQ(GraphViewBitmap(made.view), graphImage) << "the view shows the graph";
-  // The connection checks loaded WinINet from the system directory, and it stays until shutdown.
-  std::wstring systemWinInet = SystemFilePath(L"wininet.dll");
-  CharLowerW(systemWinInet.data());
-  EXPECT_EQ(LoadedPath(L"wininet.dll"), systemWinInet);
+  EXPECT_EQ(connectivity.checks, 2) << "one connection check per tick";
+  EXPECT_FALSE(connectivity.released) << "kept until shutdown";
   app.Shutdown();
   ExpectAllReleased(made, graphImage);
   EXPECT_EQ(app.view().get(), nullptr) << "the view still names the control its parent destroyed";
-  EXPECT_EQ(GetModuleHandleW(L"wininet.dll"), nullptr) << "WinINet freed at shutdown";
+  EXPECT_TRUE(connectivity.released);
 }
 
 // What was still there when the program's window was being destroyed.
@@ -163,17 +152,19 @@ struct AtDestroy {
   bool backgroundAlive = false;
   bool graphAlive = false;
   bool trayHeld = false;
+  bool connectivityReleased = false;
 };
 AtDestroy g_atDestroy;
 HBITMAP g_watchedBackground = nullptr;
 HBITMAP g_watchedGraph = nullptr;
 testing::FakeTrayShell* g_watchedTray = nullptr;
+testing::FakeConnectivity* g_watchedConnectivity = nullptr;
 
 LRESULT CALLBACK WatchDestroy(int code, WPARAM, LPARAM lParam) {
   const CWPSTRUCT* sent = reinterpret_cast<const CWPSTRUCT*>(lParam);
   if (code == HC_ACTION && sent->message == WM_DESTROY && IsMainWindow(sent->hwnd)) {
     g_atDestroy = {true, GetObjectType(g_watchedBackground) != 0, GetObjectType(g_watchedGraph) != 0,
-                   !g_watchedTray->held.empty()};
+                   !g_watchedTray->held.empty(), g_watchedConnectivity->released};
   }
   return CallNextHookEx(nullptr, code, 0, lParam);
 }
@@ -184,13 +175,14 @@ TEST(NetglanceApp, WithOrWithoutShutdownEverythingGoesOnceAndInOrder) {
   for (const bool shutDown : {true, false}) {
     SCOPED_TRACE(shutDown ? "Shutdown, then the end" : "the end without Shutdown");
     testing::FakeTrayShell tray;
+    testing::FakeConnectivity connectivity;
     HBITMAP graphImage = nullptr;
     std::unique_ptr<Made> made;
     g_atDestroy = {};
     HHOOK hook = SetWindowsHookExW(WH_CALLWNDPROC, &WatchDestroy, nullptr, GetCurrentThreadId());
     ASSERT_NE(hook, nullptr);
     {
-      NetglanceApp app(GetModuleHandleA(nullptr), GetProcessHeap(), tray, &testing::OneSecondPerReading);
+      NetglanceApp app(GetModuleHandleA(nullptr), GetProcessHeap(), tray, connectivity, &testing::OneSecondPerReading);
       ASSERT_TRUE(app.Start());
       KillTimer(app.window(), kMainTimerId);
       for (int i = 0; i < 2; ++i) PostMessageW(app.window(), WM_TIMER, kMainTimerId, 0);
@@ -202,11 +194,13 @@ TEST(NetglanceApp, WithOrWithoutShutdownEverythingGoesOnceAndInOrder) {
       g_watchedBackground = made->background;
       g_watchedGraph = graphImage;
       g_watchedTray = &tray;
+      g_watchedConnectivity = &connectivity;
       if (shutDown) app.Shutdown();
     }
     UnhookWindowsHookEx(hook);
     ASSERT_TRUE(g_atDestroy.seen);
     EXPECT_FALSE(g_atDestroy.trayHeld) << "the tray icon goes before the window";
+    EXPECT_TRUE(g_atDestroy.connectivityReleased) << "what the connection checks took goes before the window";
     EXPECT_TRUE(g_atDestroy.backgroundAlive) << "the background goes after the window";
     EXPECT_TRUE(g_atDestroy.graphAlive) << "the graph image goes after the view";
     EXPECT_EQ(tray.Count(NIM_DELETE), 1);
@@ -219,7 +213,8 @@ TEST(NetglanceApp, WithOrWithoutShutdownEverythingGoesOnceAndInOrder) {
 
 TEST(NetglanceApp, TheTrayIconSurvivesBroadcastsFollowsTheTicksAndLeavesWhileTheWindowExists) {
   testing::FakeTrayShell tray;
-  NetglanceApp app(GetModuleHandleA(nullptr), GetProcessHeap(), tray, &testing::OneSecondPerReading);
+  testing::FakeConnectivity connectivity;
+  NetglanceApp app(GetModuleHandleA(nullptr), GetProcessHeap(), tray, connectivity, &testing::OneSecondPerReading);
   ASSERT_TRUE(app.Start());
   HWND window = app.window();
   KillTimer(window, kMainTimerId);
@@ -260,7 +255,8 @@ TEST(NetglanceApp, TheTrayIconSurvivesBroadcastsFollowsTheTicksAndLeavesWhileThe
 TEST(NetglanceApp, AShellThatStartsAfterTheProgramGetsTheIconAtTheTickAfterItsBroadcast) {
   testing::FakeTrayShell tray;
   tray.running = false;
-  NetglanceApp app(GetModuleHandleA(nullptr), GetProcessHeap(), tray);
+  testing::FakeConnectivity connectivity;
+  NetglanceApp app(GetModuleHandleA(nullptr), GetProcessHeap(), tray, connectivity);
   ASSERT_TRUE(app.Start());
   HWND window = app.window();
   KillTimer(window, kMainTimerId);
@@ -287,7 +283,8 @@ void CALLBACK LoopNeverEnded(HWND, UINT, UINT_PTR, DWORD) {
 
 TEST(NetglanceApp, TheCloseButtonEndsTheLoopEvenWithoutAPrivateHeap) {
   testing::RefusingTrayShell tray;
-  NetglanceApp app(GetModuleHandleA(nullptr), nullptr, tray);
+  testing::FakeConnectivity connectivity;
+  NetglanceApp app(GetModuleHandleA(nullptr), nullptr, tray, connectivity);
   ASSERT_TRUE(app.Start());
   KillTimer(app.window(), kMainTimerId);
   const UINT_PTR guard = SetTimer(nullptr, 0, 10000, &LoopNeverEnded);
@@ -345,7 +342,8 @@ TEST(NetglanceApp, WithoutAWindowStartUpGivesUpAndReleasesWhatItMade) {
   ASSERT_NE(RegisterClassW(&refusing), 0);
 
   testing::RefusingTrayShell tray;
-  NetglanceApp app(GetModuleHandleA(nullptr), GetProcessHeap(), tray);
+  testing::FakeConnectivity connectivity;
+  NetglanceApp app(GetModuleHandleA(nullptr), GetProcessHeap(), tray, connectivity);
   EXPECT_FALSE(app.Start());
   EXPECT_EQ(app.window(), nullptr);
   EXPECT_EQ(app.accelerators(), nullptr);
