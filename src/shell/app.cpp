@@ -24,17 +24,11 @@ bool NetglanceApp::Start() {
   runtime_ = InitGuiRuntime(module_);
   background_.reset(LoadPngFromMemory(kBackgroundPicture, kBackgroundPictureSize));
 
-  if (!window_.Create(runtime_, events_, tray_)) {
+  if (!window_.Create(runtime_, background_.get(), events_, tray_)) {
     // Nothing could ever close a loop without a window: give back what was made and stop.
     Shutdown();
     return false;
   }
-  SetWindowBackground(window_.get(), background_.get());
-
-  window_.label().Create(window_.get(), runtime_);
-  window_.label().SetColours();
-  window_.view().Create(window_.get(), runtime_);
-
   window_.MakeToolWindow();
   StartTickTimer(window_.get());
   tray_.AddTrayIndicator(window_.get());
