@@ -1,6 +1,7 @@
 #include "shell/app.h"
 
 #include "shell/background_painter.h"
+#include "shell/background_picture.h"
 #include "shell/png_image.h"
 #include "shell/wininet_connectivity.h"
 
