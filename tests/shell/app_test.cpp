@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "support/gdi_objects.h"
+#include "support/graph_view_look.h"
 #include "fake_connectivity.h"
 #include "fake_tray_shell.h"
 #include "refusing_tray_shell.h"
@@ -77,6 +79,20 @@ struct Made {
   HBRUSH brush = nullptr;
 };
 
+// The graph images this process holds, as the system lists its GDI objects: 24-bit DIB sections
+// of the graph's size. -1 when the objects cannot be listed.
+int CountGraphImages() {
+  const auto objects = testing::GdiObjectsOfThisProcess();
+  if (!objects) return -1;
+  int images = 0;
+  for (HGDIOBJ object : *objects) {
+    DIBSECTION dib{};
+    if (GetObjectType(object) != OBJ_BITMAP || GetObjectW(object, sizeof dib, &dib) != sizeof dib) continue;
+    images += dib.dsBm.bmWidth == kGraphWidth && dib.dsBm.bmHeight == kGraphHeight && dib.dsBm.bmBitsPixel == 24;
+  }
+  return images;
+}
+
 bool ClassRegistered() {
   WNDCLASSEXW info{};
   info.cbSize = sizeof(info);
@@ -84,7 +100,7 @@ bool ClassRegistered() {
 }
 
 // Every one of them is gone: no window, control, class, table, brush or picture is left.
-void ExpectAllReleased(const Made& made, HBITMAP graphImage) {
+void ExpectAllReleased(const Made& made) {
   EXPECT_FALSE(IsWindow(made.window));
   EXPECT_FALSE(IsWindow(made.label));
   EXPECT_FALSE(IsWindow(made.view));
@@ -92,9 +108,7 @@ void ExpectAllReleased(const Made& made, HBITMAP graphImage) {
   EXPECT_EQ(CopyAcceleratorTableW(made.accelerators, nullptr, 0), 0) << "accelerator table destroyed";
   EXPECT_EQ(GetObjectType(made.brush), 0u) << "label brush deleted with the label";
   EXPECT_EQ(GetObjectType(made.background), 0u) << "background picture deleted";
-  if (graphImage != nullptr) {
-    EXPECT_EQ(GetObjectType(graphImage), 0u) << "graph image deleted";
-  }
+  EXPECT_EQ(CountGraphImages(), 0) << "graph images deleted";
 }
 
 TEST(NetglanceApp, RunsTicksUntilClosedAndShutdownLeavesNothingBehind) {
@@ -103,6 +117,7 @@ TEST(NetglanceApp, RunsTicksUntilClosedAndShutdownLeavesNothingBehind) {
   // The monitor's clock moves a second per reading, so that the second tick compares its sample
   // with the first however late a busy machine delivers it.
   NetglanceApp app(GetModuleHandleA(nullptr), GetProcessHeap(), tray, connectivity, &testing::OneSecondPerReading);
+  ASSERT_EQ(CountGraphImages(), 0) << "no graph image before the program";
   g_timers = {};
   g_timers.since = GetTickCount();  // the timer starts inside Start, so no sooner than this
   ASSERT_TRUE(app.Start());
@@ -134,14 +149,14 @@ TEST(NetglanceApp, RunsTicksUntilClosedAndShutdownLeavesNothingBehind) {
 
   // One tick per timer message: the first takes a sample, the second compares it with the next
   // and draws the first bar.
-  EXPECT_EQ(app.graph().history().size(), 1u);
-  HBITMAP graphImage = static_cast<HBITMAP>(app.graph().currentImage());
-  ASSERT_NE(graphImage, nullptr) << "the ticks ran and drew a graph";
-  EXPECT_EQ(GraphViewBitmap(made.view), graphImage) << "the view shows the graph";
+  ASSERT_EQ(app.graph().history().size(), 1u);
+  EXPECT_EQ(CountGraphImages(), 1) << "the ticks drew a graph, and only the one on show is kept";
+  EXPECT_EQ(testing::CountNotTheGraph(testing::PrintView(made.view), app.graph().history()), 0)
+      << "the view shows the graph";
   EXPECT_EQ(connectivity.checks, 2) << "one connection check per tick";
   EXPECT_FALSE(connectivity.released) << "kept until shutdown";
   app.Shutdown();
-  ExpectAllReleased(made, graphImage);
+  ExpectAllReleased(made);
   EXPECT_EQ(app.view().get(), nullptr) << "the view still names the control its parent destroyed";
   EXPECT_TRUE(connectivity.released);
 }
@@ -150,21 +165,24 @@ TEST(NetglanceApp, RunsTicksUntilClosedAndShutdownLeavesNothingBehind) {
 struct AtDestroy {
   bool seen = false;
   bool backgroundAlive = false;
-  bool graphAlive = false;
+  bool graphShown = false;
   bool trayHeld = false;
   bool connectivityReleased = false;
 };
 AtDestroy g_atDestroy;
 HBITMAP g_watchedBackground = nullptr;
-HBITMAP g_watchedGraph = nullptr;
+const TrafficHistory* g_watchedHistory = nullptr;
 testing::FakeTrayShell* g_watchedTray = nullptr;
 testing::FakeConnectivity* g_watchedConnectivity = nullptr;
 
 LRESULT CALLBACK WatchDestroy(int code, WPARAM, LPARAM lParam) {
   const CWPSTRUCT* sent = reinterpret_cast<const CWPSTRUCT*>(lParam);
   if (code == HC_ACTION && sent->message == WM_DESTROY && IsMainWindow(sent->hwnd)) {
-    g_atDestroy = {true, GetObjectType(g_watchedBackground) != 0, GetObjectType(g_watchedGraph) != 0,
-                   !g_watchedTray->held.empty(), g_watchedConnectivity->released};
+    // The view goes after its parent: it must still draw the graph now.
+    const bool graphShown =
+        testing::CountNotTheGraph(testing::PrintView(GetDlgItem(sent->hwnd, kGraphViewId)), *g_watchedHistory) == 0;
+    g_atDestroy = {true, GetObjectType(g_watchedBackground) != 0, graphShown, !g_watchedTray->held.empty(),
+                   g_watchedConnectivity->released};
   }
   return CallNextHookEx(nullptr, code, 0, lParam);
 }
@@ -176,7 +194,6 @@ TEST(NetglanceApp, WithOrWithoutShutdownEverythingGoesOnceAndInOrder) {
     SCOPED_TRACE(shutDown ? "Shutdown, then the end" : "the end without Shutdown");
     testing::FakeTrayShell tray;
     testing::FakeConnectivity connectivity;
-    HBITMAP graphImage = nullptr;
     std::unique_ptr<Made> made;
     g_atDestroy = {};
     HHOOK hook = SetWindowsHookExW(WH_CALLWNDPROC, &WatchDestroy, nullptr, GetCurrentThreadId());
@@ -189,10 +206,9 @@ TEST(NetglanceApp, WithOrWithoutShutdownEverythingGoesOnceAndInOrder) {
       PostMessageW(app.window(), WM_CLOSE, 0, 0);
       app.Run();
       made = std::make_unique<Made>(app);
-      graphImage = static_cast<HBITMAP>(app.graph().currentImage());
-      ASSERT_NE(graphImage, nullptr);
+      ASSERT_EQ(app.graph().history().size(), 1u) << "the ticks drew a graph";
       g_watchedBackground = made->background;
-      g_watchedGraph = graphImage;
+      g_watchedHistory = &app.graph().history();
       g_watchedTray = &tray;
       g_watchedConnectivity = &connectivity;
       if (shutDown) app.Shutdown();
@@ -202,12 +218,12 @@ TEST(NetglanceApp, WithOrWithoutShutdownEverythingGoesOnceAndInOrder) {
     EXPECT_FALSE(g_atDestroy.trayHeld) << "the tray icon goes before the window";
     EXPECT_TRUE(g_atDestroy.connectivityReleased) << "what the connection checks took goes before the window";
     EXPECT_TRUE(g_atDestroy.backgroundAlive) << "the background goes after the window";
-    EXPECT_TRUE(g_atDestroy.graphAlive) << "the graph image goes after the view";
+    EXPECT_TRUE(g_atDestroy.graphShown) << "the graph image goes after the view";
     EXPECT_EQ(tray.Count(NIM_DELETE), 1);
     ASSERT_FALSE(tray.sent.empty());
     EXPECT_TRUE(tray.sent.back().windowExisted) << "the remove request names a window that exists";
     EXPECT_TRUE(tray.live.empty()) << "every icon destroyed";
-    ExpectAllReleased(*made, graphImage);
+    ExpectAllReleased(*made);
   }
 }
 
