@@ -367,6 +367,10 @@ TEST(NetglanceApp, WithoutAWindowStartUpGivesUpAndReleasesWhatItMade) {
   EXPECT_EQ(tray.requests, 0);
   // The program gives back only what it made: the class of the same name is someone else's.
   EXPECT_TRUE(ClassRegistered());
+  // The whole program, as the entry point runs it, ends so with the code of a window that could
+  // not be made.
+  EXPECT_EQ(RunNetglance(GetModuleHandleW(nullptr), GetProcessHeap()), 1);
+  EXPECT_TRUE(ClassRegistered());
   EXPECT_TRUE(UnregisterClassW(kMainWindowClass, GetModuleHandleW(nullptr)));
 }
 
