@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "counters/system_directory.h"
+#include "system/system_library.h"
 
 namespace netglance {
 namespace {

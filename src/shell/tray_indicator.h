@@ -5,7 +5,7 @@
 #include <windows.h>
 #include <shellapi.h>
 
-#include "core/traffic_types.h"
+#include "core/activity_state.h"
 
 namespace netglance {
 
