@@ -284,6 +284,7 @@ Row HungShell(const char* name, Environment environment, bool actsLater) {
   return {
       .name = name,
       .ticks = {{"offline"}, {"offline"}, {"offline"}, {"offline"}, {"offline"}, {"offline"}},
+      .xpTwin = false,  // it reads no table
       .environment = std::move(environment),
       .requests = "add:64:0 modify:64:0 add:64:0 modify:64:0 delete:none:0",
       .judge =
@@ -992,6 +993,7 @@ std::vector<Row> MakeRows() {
           // would show. Judged from the log by ticks, whatever pace the machine allows.
           .name = "shell_down_for_30_seconds",
           .ticks = BothThenReceivingThenIdle(36, 20, 33),
+          .xpTwin = false,  // about the shell: the table it reads changes nothing of it
           .environment = {{"NETGLANCE_STANDIN_REFUSE_FOR_MS", "30000"}},
           .judge =
               [](Run& run) {

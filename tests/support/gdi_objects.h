@@ -16,10 +16,29 @@ namespace netglance::testing {
 // of the entry's handle in bytes 12-13 (its low byte's top bit marks a stock object) and the
 // object's type in byte 14, 0 for a free entry. Whether the table is laid out so is checked on
 // an object made for the purpose, which must be listed under its own handle.
+// The PEB comes from NtQueryInformationProcess (ProcessBasicInformation), looked up in ntdll:
+// reading it through NtCurrentTeb() makes GCC 12 warn about MinGW's inline assembly for fs.
+inline const uint8_t* ThisProcessPeb() {
+  struct BasicInformation {  // PROCESS_BASIC_INFORMATION
+    LONG exitStatus;
+    void* peb;
+    ULONG_PTR affinityMask;
+    LONG basePriority;
+    ULONG_PTR processId;
+    ULONG_PTR parentProcessId;
+  };
+  using QueryFn = LONG(WINAPI*)(HANDLE, int, void*, ULONG, ULONG*);
+  const auto query = reinterpret_cast<QueryFn>(
+      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "NtQueryInformationProcess")));
+  BasicInformation information{};
+  if (query == nullptr || query(GetCurrentProcess(), 0, &information, sizeof information, nullptr) != 0) return nullptr;
+  return static_cast<const uint8_t*>(information.peb);
+}
+
 inline std::optional<std::vector<HGDIOBJ>> GdiObjectsOfThisProcess() {
   constexpr size_t kEntrySize = 24;
-  const auto* teb = reinterpret_cast<const uint8_t*>(NtCurrentTeb());
-  const auto* peb = *reinterpret_cast<const uint8_t* const*>(teb + 0x30);
+  const uint8_t* peb = ThisProcessPeb();
+  if (peb == nullptr) return std::nullopt;
   const auto* table = *reinterpret_cast<const uint8_t* const*>(peb + 0x94);
   if (table == nullptr) return std::nullopt;
   MEMORY_BASIC_INFORMATION region{};
