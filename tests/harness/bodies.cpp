@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <sstream>
 
-#include "build_tree.h"
+#include "files.h"
 #include "dll_overrides.h"
 #include "run.h"
 #include "text.h"
@@ -25,7 +25,7 @@ std::vector<std::string> Lines(const std::string& text) {
 void StandinsAnswerLikeWine(const Row& row) {
   StandinDlls dlls(row);
   ASSERT_TRUE(dlls.ok()) << dlls.why();
-  const std::wstring exe = BuildPath("tests/faults/standin_answers.exe");
+  const std::wstring exe = BuildPath("tests/standins/standin_answers.exe");
   const std::wstring directory = FreshWorkDirectory(row.name);
   const std::wstring log = directory + L"\\standins.log";
   // For the stand-ins, a machine like Wine's: a loopback, an adapter (its counters and speed past
@@ -77,10 +77,7 @@ void TwoCopies(const Row& row) {
   // Each copy plays the same script to itself: a steady 10 KB/s in, 5 KB/s out.
   Row each = row;
   each.body = nullptr;
-  for (int k = 0; k < 3; ++k) {
-    each.ticks.push_back({"table 1/02-00-00-00-00-0a/" + std::to_string(100000 + 10240 * k) + "/" +
-                          std::to_string(100000 + 5120 * k) + "/100000000"});
-  }
+  each.ticks = {{SteadyStep(0)}, {SteadyStep(1)}, {SteadyStep(2)}};
   Run first(each, std::string(row.name) + ".first"), second(each, std::string(row.name) + ".second");
   ASSERT_TRUE(first.Start());
   ASSERT_TRUE(second.Start());

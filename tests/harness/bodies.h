@@ -5,7 +5,7 @@
 
 namespace netglance::harness {
 
-// tests/faults/standin_answers.exe asks Wine's own shell and IP Helper, then the stand-ins, the
+// tests/standins/standin_answers.exe asks Wine's own shell and IP Helper, then the stand-ins, the
 // same questions: the answers must be the same, refusals included. Nothing else would notice a
 // stand-in that is kinder than the real thing.
 void StandinsAnswerLikeWine(const Row& row);

@@ -15,7 +15,7 @@
 
 #include <cstring>
 
-#include "build_tree.h"
+#include "files.h"
 #include "dll_overrides.h"
 #include "row.h"
 #include "run.h"

@@ -38,7 +38,7 @@
 #include <string>
 #include <vector>
 
-#include "build_tree.h"
+#include "files.h"
 #include "run.h"
 #include "standin_log.h"
 #include "text.h"
@@ -194,11 +194,7 @@ struct Seen {
   bool tight = false;     // `after` was read as soon as the label changed
 };
 
-std::string LabelBytes(HWND window) {
-  wchar_t text[256] = {};
-  GetWindowTextW(ChildById(window, kLabelId), text, 256);
-  return BytesIn1251(text);
-}
+std::string LabelBytes(HWND window) { return BytesIn1251(TextOf(ChildById(window, kLabelId))); }
 
 // Lets the held tick go on and follows it to the next check, reading the kernel and the clock
 // just before the sample and as soon as the label shows its result. `sampled`, when given, runs

@@ -5,7 +5,7 @@
 #include "resources/background_marks.h"
 #include "support/status_line_look.h"
 #include "support/wine_tray.h"
-#include "build_tree.h"
+#include "files.h"
 #include "text.h"
 
 namespace netglance::harness {
@@ -30,13 +30,13 @@ std::string Colour(Rgb c) {
 
 bool IsClientSized(const Pixels& client) { return client.width == kClientWidth && client.height == kClientHeight; }
 
+}  // namespace
+
 std::wstring TextOf(HWND window) {
   wchar_t buffer[512] = {};
   const int length = GetWindowTextW(window, buffer, 512);
   return std::wstring(buffer, length > 0 ? static_cast<size_t>(length) : 0);
 }
-
-}  // namespace
 
 HWND FindMainWindow(DWORD processId) {
   struct Search {

@@ -35,6 +35,9 @@ inline constexpr Rgb kBlack = {0, 0, 0};
 // The visible main window of that process, or null.
 HWND FindMainWindow(DWORD processId);
 HWND ChildById(HWND parent, int id);
+// The text the system keeps for `window` (GetWindowTextW: no message reaches a window of another
+// process).
+std::wstring TextOf(HWND window);
 
 struct Look {
   std::string label;  // the label's text as Windows-1251 bytes

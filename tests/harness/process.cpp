@@ -7,10 +7,17 @@
 #include <utility>
 #include <vector>
 
-#include "build_tree.h"
+#include "files.h"
 #include "text.h"
 
 namespace netglance::harness {
+
+std::string EnvironmentValue(const char* name) {
+  std::vector<char> value(32768);
+  const DWORD length = GetEnvironmentVariableA(name, value.data(), static_cast<DWORD>(value.size()));
+  if (length == 0 || length >= value.size()) return {};
+  return std::string(value.data(), length);
+}
 namespace {
 
 // One job for everything the harness starts; closing it (when the harness ends, however) ends them.

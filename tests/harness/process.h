@@ -14,6 +14,9 @@ namespace netglance::harness {
 // Variables added to (or replacing those of) the harness's own environment.
 using Environment = std::map<std::string, std::string>;
 
+// A variable of the harness's own environment, empty when it is not set.
+std::string EnvironmentValue(const char* name);
+
 class Process {
  public:
   Process() = default;

@@ -6,6 +6,7 @@
 
 #include <windows.h>
 
+#include <cstdint>
 #include <functional>
 #include <initializer_list>
 #include <optional>
@@ -57,6 +58,12 @@ inline Graph Bars(std::initializer_list<int> newest) { return Graph{newest}; }
 // The status line as the program writes it: "<speed> Кбит/с    Вх=<in> Кб/c    Исх=<out> Кб/c",
 // in Windows-1251 bytes (the "c" of "Кб/c" is a Latin c), from the three numbers as shown.
 std::string Status(const char* speed, const char* in, const char* out);
+// A step's row: "<index>/<address>/<in>/<out>/<speed>" (tests/standins/README.md).
+std::string RowOf(int index, const char* address, uint64_t in, uint64_t out, uint64_t speed = 100000000);
+// The step of tick `k` (from 0) of the one adapter most rows watch (index 1, 02-00-00-00-00-0a,
+// 100 Mbit/s): by then it has received 100,000 + `in`·k bytes and sent 100,000 + `out`·k.
+std::string SteadyStep(int k, int in = 10240, int out = 5120);
+
 // "0 Кбит/сек": the label until the first rate.
 inline const std::string kStartUpText = "0 \xCA\xE1\xE8\xF2/\xF1\xE5\xEA";
 

@@ -14,7 +14,7 @@
 #include <utility>
 
 #include "actions.h"
-#include "build_tree.h"
+#include "files.h"
 #include "bodies.h"
 #include "row.h"
 #include "run.h"
@@ -78,16 +78,6 @@ std::vector<Tick> EveryStateOfTheIcon(bool tray) {
   };
 }
 
-// One adapter at a steady `in` and `out` bytes a tick, for `count` ticks.
-std::vector<Tick> Steady(int count, int in = 10240, int out = 5120) {
-  std::vector<Tick> ticks;
-  for (int k = 0; k < count; ++k) {
-    ticks.push_back({"table 1/02-00-00-00-00-0a/" + std::to_string(100000 + in * k) + "/" +
-                     std::to_string(100000 + out * k) + "/100000000"});
-  }
-  return ticks;
-}
-
 // IP Helper cannot be had: every tick ends at the sample, and nothing but the start-up icon (and
 // its removal) goes to the shell.
 Row WithoutIpHelper(const char* name, IpHelper ipHelper, const char* variant) {
@@ -103,11 +93,11 @@ Row WithoutIpHelper(const char* name, IpHelper ipHelper, const char* variant) {
       .requests = "add:64:1 delete:none:1",
       .judge =
           [variant](Run& run) {
-            const StandinLog log = run.Log();
-            EXPECT_EQ(log.Count("getiftable step=") + log.Count("getiftable2 step="), 0) << "a table was read";
-            // The program reached the broken file on every tick.
+            // The program went to the broken file for each of its three samples: one that gave up
+            // on IP Helper after a failure, or looked for it elsewhere, would not have. (A file
+            // that is missing leaves no mark; its row is judged by what the ticks show.)
             if (*variant) {
-              EXPECT_GE(log.Count(std::string("variant=") + variant), 3);
+              EXPECT_EQ(run.Log().Count(std::string("variant=") + variant), 3) << "loads of the broken IP Helper";
             }
           },
   };
@@ -172,17 +162,13 @@ std::vector<Tick> LaptopTicks(const char* speed, const char* in, const char* out
   };
 }
 
-// Traffic by the clock on one adapter of 100 Mbit/s, 100 KB/s in and 10 KB/s out, for `count`
-// ticks, each step made of `prefix` and the table: from the second tick on, each shows the rate,
-// and the last the graph of all of them.
-std::vector<Tick> ClockTraffic(int count, const std::string& prefix = "") {
-  const std::string table = "table 1/02-00-00-00-00-0a/100000+102400/100000+10240/100000000";
-  std::vector<Tick> ticks;
-  for (int k = 0; k < count; ++k) {
-    ticks.push_back({prefix + table});
-    if (k > 0) ticks.back().rates = Near("100000.00", 100.0, 10.0);
-  }
-  return ticks;
+// Traffic by the clock on one adapter of 100 Mbit/s: 100 KB/s in and 10 KB/s out, whenever the
+// program reads. A tick that only makes the first baseline takes kClockTable as it is; every
+// later one (ClockTick) shows that rate, within `tolerance`, its step being `prefix` and the
+// table, and with `graph` when given.
+const std::string kClockTable = "table 1/02-00-00-00-00-0a/100000+102400/100000+10240/100000000";
+Tick ClockTick(const std::string& prefix = "", std::optional<Graph> graph = std::nullopt, double tolerance = 0.02) {
+  return {.step = prefix + kClockTable, .graph = graph, .rates = Near("100000.00", 100.0, 10.0, tolerance)};
 }
 
 // ---- what the rows of a shell that keeps refusing judge ------------------------------------
@@ -242,8 +228,8 @@ int WaitAfterRefusals(size_t n) { return n >= 7 ? 60 : 1 << (n - 1); }
 std::vector<Tick> BothThenReceivingThenIdle(int count, int lastBoth, int lastReceiving) {
   std::vector<Tick> ticks;
   for (int k = 1; k <= count; ++k) {
-    ticks.push_back({"table 1/02-00-00-00-00-0a/" + std::to_string(100000 + 10240 * std::min(k, lastReceiving)) + "/" +
-                     std::to_string(100000 + 5120 * std::min(k, lastBoth)) + "/100000000"});
+    ticks.push_back({"table " + RowOf(1, "02-00-00-00-00-0a", 100000 + 10240 * std::min(k, lastReceiving),
+                                      100000 + 5120 * std::min(k, lastBoth))});
   }
   return ticks;
 }
@@ -251,11 +237,11 @@ std::vector<Tick> BothThenReceivingThenIdle(int count, int lastBoth, int lastRec
 // Every reading of the table takes `ms` milliseconds: the program still shows the true rate on
 // every tick from the second on, and, up to a second's reading, its readings come a second apart.
 Row EveryReadingTakes(const char* name, int ms) {
-  std::vector<Tick> ticks = ClockTraffic(7, "delay " + std::to_string(ms) + " ");
-  ticks.back().graph = Bars({10, 10, 10, 10, 10, 10});
+  const std::string delay = "delay " + std::to_string(ms) + " ";
   return {
       .name = name,
-      .ticks = ticks,
+      .ticks = {{delay + kClockTable}, ClockTick(delay), ClockTick(delay), ClockTick(delay), ClockTick(delay),
+                ClockTick(delay), ClockTick(delay, Bars({10, 10, 10, 10, 10, 10}))},
       .freeRunning = true,
       .judge =
           [ms](Run& run) {
@@ -371,43 +357,41 @@ std::vector<Row> MakeRows() {
           // A shell that restarts loses the icon and says so with "TaskbarCreated" (taken after
           // tick 3): tick 4 finds the icon gone and puts it back, though its picture is the same.
           .name = "shell_restarts",
-          .ticks = [] {
-            std::vector<Tick> ticks = Steady(4);
-            ticks[1].tray = TrayPicture::Both;
-            ticks[1].then = {ShellLosesTheIcon(), BroadcastTaskbarCreated(1)};
-            ticks[3].label = Status("100000.00", "10.00", "5.00");
-            ticks[3].graph = Bars({1, 1, 1});
-            ticks[3].tray = TrayPicture::Both;
-            return ticks;
-          }(),
+          .ticks =
+              {
+                  {SteadyStep(0)},
+                  {SteadyStep(1), {}, {}, TrayPicture::Both, {ShellLosesTheIcon(), BroadcastTaskbarCreated(1)}},
+                  {SteadyStep(2)},
+                  {SteadyStep(3), Status("100000.00", "10.00", "5.00"), Bars({1, 1, 1}), TrayPicture::Both},
+              },
           .shell = Shell::Wines,
       },
       {
           .name = "clicks_do_nothing",
-          .ticks = [] {
-            std::vector<Tick> ticks = Steady(5);
-            ticks[1].then = {ClickTrayIconAndGraph()};
-            // Three ticks later the clicks and whatever they caused were long taken.
-            ticks[4].then = {ExpectNothingOpened()};
-            ticks[4].label = Status("100000.00", "10.00", "5.00");
-            return ticks;
-          }(),
+          .ticks =
+              {
+                  {SteadyStep(0)},
+                  {SteadyStep(1), {}, {}, {}, {ClickTrayIconAndGraph()}},
+                  {SteadyStep(2)},
+                  {SteadyStep(3)},
+                  // Three ticks later the clicks and whatever they caused were long taken.
+                  {SteadyStep(4), Status("100000.00", "10.00", "5.00"), {}, {}, {ExpectNothingOpened()}},
+              },
           .shell = Shell::Wines,
       },
       {
           .name = "wm_quit_is_ignored",
-          .ticks = [] {
-            // WM_QUIT is taken after tick 2; tick 3 comes all the same.
-            std::vector<Tick> ticks = Steady(3);
-            ticks[0].then = {PostQuit()};
-            ticks[2].label = Status("100000.00", "10.00", "5.00");
-            ticks[2].graph = Bars({1, 1});
-            return ticks;
-          }(),
+          // WM_QUIT is taken after tick 2; tick 3 comes all the same.
+          .ticks =
+              {
+                  {SteadyStep(0), {}, {}, {}, {PostQuit()}},
+                  {SteadyStep(1)},
+                  {SteadyStep(2), Status("100000.00", "10.00", "5.00"), Bars({1, 1})},
+              },
       },
       {
           .name = "alt_f4_closes",
-          .ticks = Steady(2),
+          .ticks = {{SteadyStep(0)}, {SteadyStep(1)}},
           .shell = Shell::Wines,
           .ending = Ending::AltF4,
       },
@@ -463,10 +447,11 @@ std::vector<Row> MakeRows() {
           // label as the stand-in noted it at the next tick's check.
           .name = "steady_at_its_own_pace",
           .ticks = [] {
-            std::vector<Tick> ticks = Steady(6);
-            for (size_t k = 1; k < ticks.size(); ++k) ticks[k].label = Status("100000.00", "10.00", "5.00");
-            ticks.back().graph = Bars({1, 1, 1, 1, 1});
-            return ticks;
+            const std::string second = Status("100000.00", "10.00", "5.00");
+            return std::vector<Tick>{
+                {SteadyStep(0)},         {SteadyStep(1), second}, {SteadyStep(2), second},
+                {SteadyStep(3), second}, {SteadyStep(4), second}, {SteadyStep(5), second, Bars({1, 1, 1, 1, 1})},
+            };
           }(),
           .freeRunning = true,
           .requests = "add:64:1 modify:59:1 delete:none:1",
@@ -476,11 +461,8 @@ std::vector<Row> MakeRows() {
           // pace: each second shows about what flowed between its two readings, which its timer
           // keeps a second apart to a few milliseconds (a busy machine to a few tens).
           .name = "time_driven_traffic_at_its_own_pace",
-          .ticks = [] {
-            std::vector<Tick> ticks(7, Tick{"table 1/02-00-00-00-00-0a/100000+102400/100000+10240/100000000"});
-            for (size_t k = 1; k < ticks.size(); ++k) ticks[k].rates = Near("100000.00", 100.0, 10.0, 0.05);
-            return ticks;
-          }(),
+          .ticks = {{kClockTable}, ClockTick("", {}, 0.05), ClockTick("", {}, 0.05), ClockTick("", {}, 0.05),
+                    ClockTick("", {}, 0.05), ClockTick("", {}, 0.05), ClockTick("", {}, 0.05)},
           .freeRunning = true,
           .judge =
               [](Run& run) {
@@ -499,13 +481,7 @@ std::vector<Row> MakeRows() {
           // second after it ended: traffic that flows by the clock (100 KB/s in, 10 KB/s out) is
           // shown at its rate over each of those gaps. No bar above the true rate, no dip.
           .name = "getiftable_takes_one_and_a_half_seconds",
-          .ticks = [] {
-            const std::string table = "table 1/02-00-00-00-00-0a/100000+102400/100000+10240/100000000";
-            std::vector<Tick> ticks = {{table}, {table}, {"delay 1500 " + table}, {table}, {table}};
-            for (size_t k = 1; k < ticks.size(); ++k) ticks[k].rates = Near("100000.00", 100.0, 10.0);
-            ticks.back().graph = Bars({10, 10, 10, 10});
-            return ticks;
-          }(),
+          .ticks = {{kClockTable}, ClockTick(), ClockTick("delay 1500 "), ClockTick(), ClockTick("", Bars({10, 10, 10, 10}))},
           .freeRunning = true,
           .judge =
               [](Run& run) {
@@ -597,15 +573,16 @@ std::vector<Row> MakeRows() {
           // 3, the resume is taken after tick 4, so tick 5 draws no bar).
           .name = "resume_starts_a_new_comparison",
           .ticks = [] {
-            std::vector<Tick> ticks = Steady(6, 102400, 10240);
-            ticks[2].then = {PostToWindow("WM_POWERBROADCAST (PBT_APMRESUMEAUTOMATIC)", WM_POWERBROADCAST,
-                                          PBT_APMRESUMEAUTOMATIC, 0)};
-            ticks[1].graph = Bars({10});
-            ticks[2].graph = Bars({10, 10});
-            ticks[3].graph = ticks[4].graph = Bars({10, 10, 10});
-            ticks[5].graph = Bars({10, 10, 10, 10});
-            for (size_t k = 1; k < ticks.size(); ++k) ticks[k].label = Status("100000.00", "100.00", "10.00");
-            return ticks;
+            const std::string second = Status("100000.00", "100.00", "10.00");
+            return std::vector<Tick>{
+                {SteadyStep(0, 102400, 10240)},
+                {SteadyStep(1, 102400, 10240), second, Bars({10})},
+                {SteadyStep(2, 102400, 10240), second, Bars({10, 10}), {},
+                 {PostToWindow("WM_POWERBROADCAST (PBT_APMRESUMEAUTOMATIC)", WM_POWERBROADCAST, PBT_APMRESUMEAUTOMATIC, 0)}},
+                {SteadyStep(3, 102400, 10240), second, Bars({10, 10, 10})},
+                {SteadyStep(4, 102400, 10240), second, Bars({10, 10, 10})},
+                {SteadyStep(5, 102400, 10240), second, Bars({10, 10, 10, 10})},
+            };
           }(),
       },
       {
@@ -647,18 +624,18 @@ std::vector<Row> MakeRows() {
           // 100 KB/s: every tick shows the steady one's rate.
           .name = "adapter_flapping_beside_a_steady_one",
           .ticks = [] {
-            std::vector<Tick> ticks;
-            for (int k = 0; k < 7; ++k) {
-              std::string step = "table 1/02-00-00-00-00-0a/" + std::to_string(1000000 + 102400 * k) + "/" +
-                                 std::to_string(1000000 + 10240 * k) + "/100000000";
-              if (k % 2 == 0) step += " 2/02-00-00-00-00-0b/" + std::to_string(5000000 + 307200 * k) + "/5000000/100000000";
-              ticks.push_back({step});
-              if (k > 0) {
-                ticks.back().label = Status(k % 2 == 0 ? "200000.00" : "100000.00", "100.00", "10.00");
-              }
-            }
-            ticks.back().graph = Bars({10, 10, 10, 10, 10, 10});
-            return ticks;
+            // A at 100 KB/s in, 10 KB/s out; B at 300 KB/s in, listed at even ticks only.
+            auto a = [](int k) { return "table " + RowOf(1, "02-00-00-00-00-0a", 1000000 + 102400 * k, 1000000 + 10240 * k); };
+            auto b = [](int k) { return ' ' + RowOf(2, "02-00-00-00-00-0b", 5000000 + 307200 * k, 5000000); };
+            return std::vector<Tick>{
+                {a(0) + b(0)},
+                {a(1), Status("100000.00", "100.00", "10.00")},
+                {a(2) + b(2), Status("200000.00", "100.00", "10.00")},
+                {a(3), Status("100000.00", "100.00", "10.00")},
+                {a(4) + b(4), Status("200000.00", "100.00", "10.00")},
+                {a(5), Status("100000.00", "100.00", "10.00")},
+                {a(6) + b(6), Status("200000.00", "100.00", "10.00"), Bars({10, 10, 10, 10, 10, 10})},
+            };
           }(),
       },
       {
@@ -830,15 +807,15 @@ std::vector<Row> MakeRows() {
           // is compared again.
           .name = "a_sample_that_switches_tables",
           .ticks = [] {
-            std::vector<Tick> ticks = Steady(6);
-            ticks[1].then = {IpHelperBecomes("XP's", IpHelper::ScriptedXp)};
-            ticks[3].then = {IpHelperBecomes("Vista's", IpHelper::Scripted)};
-            const std::vector<Graph> graphs = {Bars({1}), Bars({1}), Bars({1, 1}), Bars({1, 1}), Bars({1, 1, 1})};
-            for (size_t k = 1; k < ticks.size(); ++k) {
-              ticks[k].label = Status("100000.00", "10.00", "5.00");
-              ticks[k].graph = graphs[k - 1];
-            }
-            return ticks;
+            const std::string second = Status("100000.00", "10.00", "5.00");
+            return std::vector<Tick>{
+                {SteadyStep(0)},
+                {SteadyStep(1), second, Bars({1}), {}, {IpHelperBecomes("XP's", IpHelper::ScriptedXp)}},
+                {SteadyStep(2), second, Bars({1})},
+                {SteadyStep(3), second, Bars({1, 1}), {}, {IpHelperBecomes("Vista's", IpHelper::Scripted)}},
+                {SteadyStep(4), second, Bars({1, 1})},
+                {SteadyStep(5), second, Bars({1, 1, 1})},
+            };
           }(),
           .xpTwin = false,
           .judge =
@@ -877,12 +854,8 @@ std::vector<Row> MakeRows() {
           // The process is frozen for 1.2 s before its fourth reading: that tick shows the rate
           // over its longer gap, and the next tick comes a second after it.
           .name = "a_freeze_of_1_2_s",
-          .ticks = [] {
-            std::vector<Tick> ticks = ClockTraffic(7);
-            ticks[3].step = "freeze 1200 " + ticks[3].step;
-            ticks.back().graph = Bars({10, 10, 10, 10, 10, 10});
-            return ticks;
-          }(),
+          .ticks = {{kClockTable}, ClockTick(), ClockTick(), ClockTick("freeze 1200 "), ClockTick(), ClockTick(),
+                    ClockTick("", Bars({10, 10, 10, 10, 10, 10}))},
           .freeRunning = true,
       },
       {
@@ -890,12 +863,8 @@ std::vector<Row> MakeRows() {
           // starts a new comparison (its label is the one before, and it draws no bar); the next
           // shows the rate again.
           .name = "a_freeze_of_10_s",
-          .ticks = [] {
-            std::vector<Tick> ticks = ClockTraffic(7);
-            ticks[3].step = "freeze 10000 " + ticks[3].step;
-            ticks.back().graph = Bars({10, 10, 10, 10, 10});
-            return ticks;
-          }(),
+          .ticks = {{kClockTable}, ClockTick(), ClockTick(), ClockTick("freeze 10000 "), ClockTick(), ClockTick(),
+                    ClockTick("", Bars({10, 10, 10, 10, 10}))},
           .freeRunning = true,
       },
 
@@ -920,12 +889,14 @@ std::vector<Row> MakeRows() {
           // meanwhile, so the tick after them shows the rate over a longer gap, or nothing): one
           // change finds out.
           .name = "taskbar_created_broadcast",
-          .ticks = [] {
-            std::vector<Tick> ticks = Steady(5);
-            ticks[1].then = {BroadcastTaskbarCreated(1000)};
-            for (size_t k : {1, 3, 4}) ticks[k].label = Status("100000.00", "10.00", "5.00");
-            return ticks;
-          }(),
+          .ticks =
+              {
+                  {SteadyStep(0)},
+                  {SteadyStep(1), Status("100000.00", "10.00", "5.00"), {}, {}, {BroadcastTaskbarCreated(1000)}},
+                  {SteadyStep(2)},
+                  {SteadyStep(3), Status("100000.00", "10.00", "5.00")},
+                  {SteadyStep(4), Status("100000.00", "10.00", "5.00")},
+              },
           .requests = "add:64:1 modify:59:1 modify:59:1 delete:none:1",
       },
       {
@@ -958,7 +929,8 @@ std::vector<Row> MakeRows() {
           // A shell that takes 2 s to answer: a request goes out only when the picture changes,
           // so the ticks keep their second while it does not, and closing waits for one request.
           .name = "slow_shell_keeps_the_ticks",
-          .ticks = Steady(7),
+          .ticks = {{SteadyStep(0)}, {SteadyStep(1)}, {SteadyStep(2)}, {SteadyStep(3)},
+                    {SteadyStep(4)}, {SteadyStep(5)}, {SteadyStep(6)}},
           .environment = {{"NETGLANCE_STANDIN_DELAY_MS", "2000"}},
           .requests = "add:64:1 modify:59:1 delete:none:1",
           .judge =

@@ -9,7 +9,7 @@
 #include <optional>
 #include <sstream>
 
-#include "build_tree.h"
+#include "files.h"
 #include "system_dlls.h"
 #include "text.h"
 #include "window_checks.h"
@@ -208,6 +208,19 @@ void ExpectShellInvariants(const StandinLog& log) {
 }
 
 }  // namespace
+
+std::string RowOf(int index, const char* address, uint64_t in, uint64_t out, uint64_t speed) {
+  std::string row = std::to_string(index);
+  for (const std::string& field : {std::string(address), std::to_string(in), std::to_string(out), std::to_string(speed)}) {
+    (row += '/') += field;
+  }
+  return row;
+}
+
+std::string SteadyStep(int k, int in, int out) {
+  return "table " + RowOf(1, "02-00-00-00-00-0a", 100000 + uint64_t{static_cast<uint32_t>(in)} * k,
+                          100000 + uint64_t{static_cast<uint32_t>(out)} * k);
+}
 
 std::string Status(const char* speed, const char* in, const char* out) {
   return std::string(speed) + " \xCA\xE1\xE8\xF2/\xF1    \xC2\xF5=" + in + " \xCA\xE1/c    \xC8\xF1\xF5=" + out +

@@ -13,7 +13,7 @@
 #include <iterator>
 #include <string>
 
-#include "build_tree.h"
+#include "files.h"
 #include "run.h"
 #include "support/wine_tray.h"
 

@@ -20,7 +20,7 @@
 #include <cstdio>
 
 #include "bodies.h"
-#include "build_tree.h"
+#include "files.h"
 #include "run.h"
 #include "text.h"
 

@@ -5,7 +5,7 @@
 #include <set>
 #include <sstream>
 
-#include "build_tree.h"
+#include "files.h"
 
 namespace netglance::harness {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include "build_tree.h"
+#include "files.h"
 #include "text.h"
 
 namespace netglance::harness {

@@ -13,12 +13,6 @@ std::wstring ClassOf(HWND window) {
   return std::wstring(name, length > 0 ? static_cast<size_t>(length) : 0);
 }
 
-std::wstring TextOf(HWND window) {
-  wchar_t buffer[512] = {};
-  const int length = GetWindowTextW(window, buffer, 512);
-  return std::wstring(buffer, length > 0 ? static_cast<size_t>(length) : 0);
-}
-
 std::wstring TextAnsweredBy(HWND window) {
   wchar_t buffer[512] = {};
   DWORD_PTR length = 0;

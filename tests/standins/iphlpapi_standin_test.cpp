@@ -17,7 +17,7 @@
 #include <functional>
 #include <string>
 
-#include "harness/build_tree.h"
+#include "harness/files.h"
 #include "harness/standin_log.h"
 
 namespace {

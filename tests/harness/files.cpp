@@ -1,9 +1,8 @@
-#include "build_tree.h"
+#include "files.h"
 
 #include <windows.h>
 
-#include <vector>
-
+#include "process.h"
 #include "text.h"
 
 namespace netglance::harness {
@@ -37,13 +36,6 @@ std::wstring WindowsPath(std::string_view path) {
     if (c == L'/') c = L'\\';
   }
   return L"Z:" + out;
-}
-
-std::string EnvironmentValue(const char* name) {
-  std::vector<char> value(32768);
-  const DWORD length = GetEnvironmentVariableA(name, value.data(), static_cast<DWORD>(value.size()));
-  if (length == 0 || length >= value.size()) return {};
-  return std::string(value.data(), length);
 }
 
 std::wstring BuildPath(std::string_view relative) {

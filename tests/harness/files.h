@@ -1,5 +1,6 @@
-// Where the harness finds what it runs: the win32 build tree named by NETGLANCE_WIN32_BUILD (a
-// Linux path, as ctest and the scripts give it), and paths in the form Windows opens them.
+// The files of the harness: what it runs, found in the win32 build tree named by
+// NETGLANCE_WIN32_BUILD (a Linux path, as ctest and the scripts give it); what a run leaves, in a
+// directory of its own there; whole files read and written; all named as Windows opens them.
 #pragma once
 
 #include <string>
@@ -16,9 +17,6 @@ std::wstring BuildPath(std::string_view relative);
 // A directory of the harness's own under the build tree for the named run (made empty first):
 // the script, the stand-ins' log and the captures of one row go there, for a person to read.
 std::wstring FreshWorkDirectory(std::string_view row);
-
-// An environment variable of the harness, empty when it is not set.
-std::string EnvironmentValue(const char* name);
 
 // The file's whole contents; empty when it cannot be read.
 std::string ReadWholeFile(const std::wstring& path);

@@ -1,7 +1,8 @@
 // standin_answers: asks the shell and IP Helper the questions that netglance.exe asks, and some
 // that it never should, and prints each answer in a form that does not depend on handle values.
-// run_faults.sh runs it once against Wine's own DLLs and once against the stand-ins: the two
-// outputs must be the same, or the stand-ins do not answer as the real thing does.
+// The harness's row standins_answer_like_wine runs it once against Wine's own DLLs and once
+// against the stand-ins: the two outputs must be the same, or the stand-ins do not answer as the
+// real thing does.
 //
 // Vista's headers, as the program is built: MIB_IF_ROW2 and MIB_IF_TABLE2 as it reads them.
 #define _WIN32_WINNT 0x0600
