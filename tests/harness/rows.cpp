@@ -103,6 +103,27 @@ Row WithoutIpHelper(const char* name, IpHelper ipHelper, const char* variant) {
   };
 }
 
+// Adapter A at 100 KB/s in, 10 KB/s out throughout; adapter B, whose received counter stands at
+// `resetFrom` after receiving 10 KB in tick 2, is reset to zero in tick 3 and receives 10 KB again
+// in tick 4.
+Row CounterResetBesideASteadyAdapter(const char* name, uint64_t resetFrom) {
+  auto table = [](int k, uint64_t bIn, uint64_t bOut) {
+    return "table " + RowOf(1, "02-00-00-00-00-0a", 1000000 + 102400 * k, 1000000 + 10240 * k) + ' ' +
+           RowOf(2, "02-00-00-00-00-0b", bIn, bOut);
+  };
+  return {
+      .name = name,
+      .ticks =
+          {
+              {table(0, resetFrom - 10240, 1000)},
+              {table(1, resetFrom, 1000), Status("200000.00", "110.00", "10.00"), Bars({11})},
+              {table(2, 0, 0), Status("200000.00", "100.00", "10.00"), Bars({10, 11})},
+              {table(3, 10240, 0), Status("200000.00", "110.00", "10.00"), Bars({11, 10, 11})},
+          },
+      .requests = "add:64:1 modify:59:1 delete:none:1",
+  };
+}
+
 // Without the start-up icon (position 64) there is no tray icon at all, even after a
 // "TaskbarCreated": the add failed for want of an icon, not by the shell. The label and the
 // graph still tick.
@@ -638,24 +659,13 @@ std::vector<Row> MakeRows() {
             };
           }(),
       },
-      {
-          // The receive counter of one of two adapters, at 3,000,409,600, drops to zero (a reset):
-          // as a 32-bit difference that is a gain of 1.29 GB, far more than its 100 Mbit/s can
-          // carry in a second, so it adds nothing to that second; the other still shows, and the
-          // reset one counts again from the next.
-          .name = "counter_reset_from_above_2_31",
-          .ticks =
-              {
-                  {"table 1/02-00-00-00-00-0a/1000000/1000000/100000000 2/02-00-00-00-00-0b/3000409600/1000/100000000"},
-                  {"table 1/02-00-00-00-00-0a/1102400/1010240/100000000 2/02-00-00-00-00-0b/3000419840/1000/100000000",
-                   Status("200000.00", "110.00", "10.00"), Bars({11})},
-                  {"table 1/02-00-00-00-00-0a/1204800/1020480/100000000 2/02-00-00-00-00-0b/0/0/100000000",
-                   Status("200000.00", "100.00", "10.00"), Bars({10, 11})},
-                  {"table 1/02-00-00-00-00-0a/1307200/1030720/100000000 2/02-00-00-00-00-0b/10240/0/100000000",
-                   Status("200000.00", "110.00", "10.00"), Bars({11, 10, 11})},
-              },
-          .requests = "add:64:1 modify:59:1 delete:none:1",
-      },
+      // The receive counter of one of two adapters drops to zero (a reset): it adds nothing that
+      // second, the other still shows, and the reset one counts again from the next. From
+      // 3,000,409,600, XP's 32-bit difference is a gain of 1.29 GB, far more than 100 Mbit/s
+      // carry in a second; from past 2^32 (6,000,010,240), the 64-bit counter simply went down,
+      // and XP's difference is negative.
+      CounterResetBesideASteadyAdapter("counter_reset_from_above_2_31", 3000409600u),
+      CounterResetBesideASteadyAdapter("counter_reset_above_2_32", 6000010240u),
       {
           // An adapter that goes down and comes back up beside a steady one: each second in which
           // its status changed, it adds nothing (its counters may have been reset meanwhile); a
@@ -755,22 +765,6 @@ std::vector<Row> MakeRows() {
                      Bars({10})},
                     {"table 1/02-00-00-00-00-0a/4295120896/8589937664/100000000", Status("100000.00", "100.00", "2.00"),
                      Bars({10, 10})}},
-          .requests = "add:64:1 modify:59:1 delete:none:1",
-      },
-      {
-          // An adapter's counters, past 2^32, go back to zero (a reset): it adds nothing that
-          // second, the other still shows, and it counts again from the next.
-          .name = "counter_reset_above_2_32",
-          .ticks =
-              {
-                  {"table 1/02-00-00-00-00-0a/1000000/1000000/100000000 2/02-00-00-00-00-0b/6000000000/1000/100000000"},
-                  {"table 1/02-00-00-00-00-0a/1102400/1010240/100000000 2/02-00-00-00-00-0b/6000010240/1000/100000000",
-                   Status("200000.00", "110.00", "10.00"), Bars({11})},
-                  {"table 1/02-00-00-00-00-0a/1204800/1020480/100000000 2/02-00-00-00-00-0b/0/0/100000000",
-                   Status("200000.00", "100.00", "10.00"), Bars({10, 11})},
-                  {"table 1/02-00-00-00-00-0a/1307200/1030720/100000000 2/02-00-00-00-00-0b/10240/0/100000000",
-                   Status("200000.00", "110.00", "10.00"), Bars({11, 10, 11})},
-              },
           .requests = "add:64:1 modify:59:1 delete:none:1",
       },
       {
