@@ -134,6 +134,32 @@ Row WithoutStartUpIcon(const char* name, Netshell netshell) {
   };
 }
 
+// The status line from its first text to the widest a table of 32-bit rows gives and back, each
+// tick's line judged whole on the screen (ExpectPicture): at `dpi`, the default GUI font is
+// scaled, and a line that does not fit the label in it must be shown in the largest size that
+// does. The table grows to 9,000 rows of 4,294,967,295 bit/s, each carrying 900,000,000 bytes a
+// second both ways (below what twice its link speed allows in 0.9 s, and below 2^31).
+Row WholeStatusLine(const char* name, int dpi) {
+  const std::string fast = "/02-00-00-00-00-0a/";
+  return {
+      .name = name,
+      .ticks =
+          {
+              {"table 1" + fast + "1000/1000/0", kStartUpText, {}, {}, {ExpectPicture()}},
+              {"table 1" + fast + "1000/1000/0", Status("0.00", "0.00", "0.00"), {}, {}, {ExpectPicture()}},
+              {"table 1" + fast + "205800/11240/100000000", Status("100000.00", "200.00", "10.00"), {}, {},
+               {ExpectPicture()}},
+              {"rows 9000 1" + fast + "205800/11240/4294967295", Status("38654705655.00", "0.00", "0.00"), {}, {},
+               {ExpectPicture()}},
+              {"rows 9000 1" + fast + "900205800/900011240/4294967295",
+               Status("38654705655.00", "7910156250.00", "7910156250.00"), {}, {}, {ExpectPicture()}},
+              // Back to a short line, which at 96 DPI has the default font again.
+              {"table 1" + fast + "900205800/900011240/0", Status("0.00", "0.00", "0.00"), {}, {}, {ExpectPicture()}},
+          },
+      .dpi = dpi,
+  };
+}
+
 std::vector<Row> MakeRows() {
   std::vector<Row> rows = {
       // ---- the window as a user meets it, in Wine's notification area ----------------------
@@ -550,6 +576,11 @@ std::vector<Row> MakeRows() {
           .requests = "add:64:1 delete:none:1",
           .judge = [](Run& run) { EXPECT_LT(run.closingMs(), 12000u) << "closing took longer than the shell's 10 s and one more"; },
       },
+
+      // ---- the whole status line at each DPI ------------------------------------------------
+      WholeStatusLine("status_line_at_96_dpi", 96),
+      WholeStatusLine("status_line_at_120_dpi", 120),
+      WholeStatusLine("status_line_at_144_dpi", 144),
 
       // ---- rows of their own kind (bodies.h) ----------------------------------------------
       {.name = "standins_answer_like_wine", .body = StandinsAnswerLikeWine},
