@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "core/status_text.h"
 #include "resources/background_marks.h"
@@ -148,6 +149,27 @@ TEST_F(StatusLabelTest, LinesOfChangingWidthsLeaveNoGdiObjectBehind) {
   const GdiObjects end = CountGdiObjects();
   EXPECT_EQ(end.fonts, start.fonts) << "fonts left behind";
   EXPECT_EQ(end.all, start.all) << "GDI objects left behind";
+}
+
+TEST(StatusLineLook, ACharacterOfAFewPixelsMissingIsSeen) {
+  // The longest line is read in a size of a few pixels a character: one of them gone is fewer
+  // differing pixels than the look lets pass in all, but it is looked for in its own place.
+  const std::string longest = LongestLine();
+  const testing::StatusLineLayout layout = testing::LayOutStatusLine(longest, 96);
+  Pixels seen = testing::DrawStatusLineReference(layout);
+  ASSERT_TRUE(JudgeStatusLine(seen, longest, 96).readable) << "the reference reads as itself";
+  const size_t last = layout.ends.size() - 1;
+  int blanked = 0;
+  for (int y = 0; y < seen.height; ++y) {
+    for (int x = layout.left + layout.ends[last - 1]; x < layout.left + layout.ends[last]; ++x) {
+      blanked += seen.rgb[y * seen.width + x] != kBlue;
+      seen.rgb[y * seen.width + x] = kBlue;
+    }
+  }
+  const auto look = JudgeStatusLine(seen, longest, 96);
+  EXPECT_LE(look.differing, testing::kStatusLineDifferingSlack) << blanked << " pixels blanked";
+  EXPECT_FALSE(look.readable) << look.verdict;
+  EXPECT_EQ(look.missing, std::vector<int>{static_cast<int>(last)});
 }
 
 // The label's font as the control last had it, looked at while the control goes.
