@@ -52,6 +52,13 @@ wine_session_prepare_prefix() {
   # as Windows would prefer a DLL in the program's directory for a bare-name load.
   wine reg add 'HKCU\Software\Wine\AppDefaults\counters_win32_tests.exe\DllOverrides' \
     /v iphlpapi /d native,builtin /f </dev/null >/dev/null 2>&1
+  # The stand-ins' test loads copies of the stand-in WinINet and IP Helpers by their full paths,
+  # under the system's names: Wine would take its builtin DLLs of those names instead.
+  local dll
+  for dll in wininet iphlpapi; do
+    wine reg add 'HKCU\Software\Wine\AppDefaults\standins_iphlpapi_test.exe\DllOverrides' \
+      /v "$dll" /d native /f </dev/null >/dev/null 2>&1
+  done
 }
 
 # wine_session_start [--own-display]: prefix, display, warm wineserver, and the test netshell.dll

@@ -2,15 +2,42 @@
 // that it never should, and prints each answer in a form that does not depend on handle values.
 // run_faults.sh runs it once against Wine's own DLLs and once against the stand-ins: the two
 // outputs must be the same, or the stand-ins do not answer as the real thing does.
+//
+// Vista's headers, as the program is built: MIB_IF_ROW2 and MIB_IF_TABLE2 as it reads them.
+#define _WIN32_WINNT 0x0600
+#include <winsock2.h>
+#include <ws2ipdef.h>
 #include <windows.h>
+#include <iphlpapi.h>
+#include <netioapi.h>
 #include <shellapi.h>
 #include <wininet.h>
 
+#include <cstddef>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
 using GetIfTableFn = DWORD(WINAPI*)(void* table, ULONG* size, BOOL order);
+using GetIfTable2Fn = DWORD(WINAPI*)(MIB_IF_TABLE2** table);
+using FreeMibTableFn = void(WINAPI*)(void* memory);
+
+// Where the program reads MIB_IFROW (the old table: a row count, then rows of 860 bytes) and
+// MIB_IF_TABLE2 (rows of 1,352 bytes from offset 8, as a 32-bit build lays them out).
+constexpr size_t kRowSize = 860, kRows = 4, kRowIndex = 512, kRowSpeed = 524, kRowAddressLength = 528,
+                 kRowAddress = 532, kRowOperStatus = 544, kRowIn = 552, kRowOut = 576;
+constexpr size_t kRow2Size = 1352, kRows2 = 8;
+static_assert(sizeof(MIB_IF_ROW2) == kRow2Size && offsetof(MIB_IF_TABLE2, Table) == kRows2);
+
+uint32_t U32(const unsigned char* p) {
+  uint32_t value;
+  std::memcpy(&value, p, sizeof value);
+  return value;
+}
+
+static unsigned char table[4 + 600 * 860];
 
 void Notify(const char* what, DWORD message, HWND window, UINT id, HICON icon) {
   NOTIFYICONDATAA data = {};
@@ -75,6 +102,73 @@ void AskShell() {
   if (both != nullptr) DestroyIcon(both);
 }
 
+const MIB_IF_ROW2* RowOfIndex(const MIB_IF_TABLE2* table2, uint32_t index) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(table2);
+  for (ULONG i = 0; i < table2->NumEntries; ++i) {
+    const auto* row = reinterpret_cast<const MIB_IF_ROW2*>(bytes + kRows2 + i * kRow2Size);
+    if (row->InterfaceIndex == index) return row;
+  }
+  return nullptr;
+}
+
+// GetIfTable2's table beside the old one: what holds whatever interfaces the machine has. The old
+// table is read where the program reads it, and first, so that the new one's counters, which
+// only grow, come no earlier.
+void AskTables(GetIfTableFn getIfTable, GetIfTable2Fn getIfTable2, FreeMibTableFn freeMibTable) {
+  std::printf("getiftable2 null argument -> %lu\n", getIfTable2(nullptr));
+  ULONG size = sizeof table;
+  const DWORD oldStatus = getIfTable(table, &size, FALSE);
+  MIB_IF_TABLE2* table2 = nullptr;
+  const DWORD status = getIfTable2(&table2);
+  std::printf("getiftable2 -> %lu, %s\n", status, table2 == nullptr ? "no table" : "a table");
+  if (status != NO_ERROR || table2 == nullptr || oldStatus != NO_ERROR) return;
+  const auto* bytes = reinterpret_cast<const unsigned char*>(table2);
+  bool laidOut = table2->NumEntries > 0;
+  for (ULONG i = 0; i < table2->NumEntries; ++i) {
+    const auto* row = reinterpret_cast<const MIB_IF_ROW2*>(bytes + kRows2 + i * kRow2Size);
+    laidOut &= row->InterfaceIndex != 0 && row->InterfaceLuid.Info.IfType == row->Type;
+  }
+  std::printf("getiftable2 rows from 8, 1352 apart, each with its index and its type in its LUID -> %d\n", laidOut);
+  bool indexes = U32(table) > 0, addresses = true, speeds = true, statuses = true, counters = true;
+  int upStatus = -1;
+  for (uint32_t i = 0; i < U32(table); ++i) {
+    const unsigned char* old = table + kRows + i * kRowSize;
+    const MIB_IF_ROW2* row = RowOfIndex(table2, U32(old + kRowIndex));
+    if (row == nullptr) {
+      indexes = false;
+      continue;
+    }
+    const uint32_t length = U32(old + kRowAddressLength);
+    addresses &= length == row->PhysicalAddressLength && length <= 8 &&
+                 std::memcmp(old + kRowAddress, row->PhysicalAddress, length) == 0;
+    const uint64_t transmit = row->TransmitLinkSpeed;
+    speeds &= U32(old + kRowSpeed) == (transmit == ~0ull ? 0 : transmit > 0xFFFFFFFFull ? 0xFFFFFFFFu : transmit);
+    const uint32_t oldStatus = U32(old + kRowOperStatus);
+    statuses &= (oldStatus == IF_OPER_STATUS_OPERATIONAL && row->OperStatus == IfOperStatusUp) ||
+                (oldStatus == IF_OPER_STATUS_NON_OPERATIONAL && row->OperStatus == IfOperStatusDown);
+    if (oldStatus == IF_OPER_STATUS_OPERATIONAL && upStatus < 0) upStatus = row->OperStatus;
+    // The old counters are the new ones' low 32 bits, a moment earlier.
+    counters &= static_cast<uint32_t>(row->InOctets - U32(old + kRowIn)) < (1u << 24) &&
+                static_cast<uint32_t>(row->OutOctets - U32(old + kRowOut)) < (1u << 24);
+  }
+  std::printf("getiftable's rows (index at 512) are getiftable2's -> %d\n", indexes);
+  std::printf("getiftable's addresses (528, 532) are getiftable2's -> %d\n", addresses);
+  std::printf("getiftable's speed (524) is getiftable2's transmit speed, capped at 32 bits -> %d\n", speeds);
+  std::printf("getiftable's status (544) is 5 where getiftable2's is 1, 0 where it is 2 -> %d\n", statuses);
+  std::printf("getiftable's counters (552, 576) are getiftable2's low 32 bits -> %d\n", counters);
+  std::printf("getiftable2 OperStatus of a row getiftable calls operational -> %d\n", upStatus);
+  int noAddress = -1, address = -1;
+  for (ULONG i = 0; i < table2->NumEntries; ++i) {
+    const unsigned char* row = bytes + kRows2 + i * kRow2Size;
+    int& flags = table2->Table[i].PhysicalAddressLength == 0 ? noAddress : address;
+    if (flags < 0) flags = row[offsetof(MIB_IF_ROW2, InterfaceAndOperStatusFlags)];
+  }
+  std::printf("getiftable2 flags of the first row without an address -> 0x%02x\n", noAddress);
+  std::printf("getiftable2 flags of the first row with an address -> 0x%02x\n", address);
+  freeMibTable(table2);
+  std::printf("freemibtable the table -> returned\n");
+}
+
 void AskIpHelper() {
   char path[MAX_PATH + 16];
   const UINT length = GetSystemDirectoryA(path, MAX_PATH);
@@ -90,7 +184,6 @@ void AskIpHelper() {
   const DWORD status = getIfTable(nullptr, &size, FALSE);
   const ULONG needed = size;
   std::printf("getiftable no buffer -> %lu, size word set=%d\n", status, size >= 4);
-  static unsigned char table[4 + 600 * 860];
   // Each call before its printf: the order in which arguments are evaluated is unspecified.
   size = 3;
   DWORD answer = getIfTable(table, &size, FALSE);
@@ -100,6 +193,10 @@ void AskIpHelper() {
   answer = getIfTable(table, &size, FALSE);
   std::printf("getiftable big buffer -> %lu, size word %s\n", answer,
               size == sizeof table ? "left alone" : size == needed ? "the size needed" : "changed");
+  auto getIfTable2 = reinterpret_cast<GetIfTable2Fn>(reinterpret_cast<void*>(GetProcAddress(module, "GetIfTable2")));
+  auto freeMibTable = reinterpret_cast<FreeMibTableFn>(reinterpret_cast<void*>(GetProcAddress(module, "FreeMibTable")));
+  std::printf("iphlpapi GetIfTable2=%d FreeMibTable=%d\n", getIfTable2 != nullptr, freeMibTable != nullptr);
+  if (getIfTable2 != nullptr && freeMibTable != nullptr) AskTables(getIfTable, getIfTable2, freeMibTable);
   FreeLibrary(module);
 }
 

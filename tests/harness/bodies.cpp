@@ -26,7 +26,13 @@ void StandinsAnswerLikeWine(const Row& row) {
   StandinDlls dlls(row);
   ASSERT_TRUE(dlls.ok()) << dlls.why();
   const std::wstring exe = BuildPath("tests/faults/standin_answers.exe");
-  const std::wstring log = FreshWorkDirectory(row.name) + L"\\standins.log";
+  const std::wstring directory = FreshWorkDirectory(row.name);
+  const std::wstring log = directory + L"\\standins.log";
+  // For the stand-ins, a machine like Wine's: a loopback, an adapter (its counters and speed past
+  // 32 bits, which the old table must cut as Wine's would) and one that is down.
+  const std::wstring script = directory + L"\\script.txt";
+  ASSERT_TRUE(WriteWholeFile(script, "table 1/-/4000000/4000000/0 2/52-54-00-12-34-56/5000000000/7000000/10000000000 "
+                                     "3/02-00-00-00-00-0b/0/0/0/down\n"));
   // Its standard output only: what it says of the connection is each implementation's own.
   ClearDllOverrides(L"standin_answers.exe");
   const Ended wine = RunToEnd(L"\"" + exe + L"\"", {}, kProgramTimeoutMs, false);
@@ -34,7 +40,9 @@ void StandinsAnswerLikeWine(const Row& row) {
   {
     DllOverrides overrides(L"standin_answers.exe", {{L"iphlpapi", L"native"}, {L"wininet", L"native"}, {L"shell32", L"native"}});
     ASSERT_TRUE(overrides.ok());
-    standins = RunToEnd(L"\"" + exe + L"\"", {{"NETGLANCE_STANDIN_LOG", Utf8FromWide(log)}}, kProgramTimeoutMs, false);
+    standins = RunToEnd(L"\"" + exe + L"\"",
+                        {{"NETGLANCE_STANDIN_LOG", Utf8FromWide(log)}, {"NETGLANCE_STANDIN_SCRIPT", Utf8FromWide(script)}},
+                        kProgramTimeoutMs, false);
   }
   ASSERT_TRUE(wine.ended && wine.exitCode == 0) << "standin_answers over Wine's DLLs: " << wine.output;
   ASSERT_TRUE(standins.ended && standins.exitCode == 0) << "standin_answers over the stand-ins: " << standins.output;
@@ -48,7 +56,10 @@ void StandinsAnswerLikeWine(const Row& row) {
   EXPECT_EQ(duplicateRefused, 1) << "Wine's own shell was not the one asked:\n" << wine.output;
   const StandinLog asked = StandinLog::Read(log);
   EXPECT_EQ(asked.Count("notify "), notifies) << "the stand-in shell was not the one asked";
-  EXPECT_EQ(asked.Count("getiftable "), 4) << "the stand-in IP Helper was not the one asked";
+  EXPECT_EQ(asked.Count("getiftable "), 5) << "the stand-in IP Helper was not the one asked";
+  EXPECT_EQ(asked.Count("getiftable2 "), 2);
+  EXPECT_EQ(asked.Count("freemibtable "), 1);
+  ExpectTablesFreed(asked, row.ipHelper);
   EXPECT_GT(fromWine.size(), 10u);
   for (size_t i = 0; i < std::max(fromWine.size(), fromStandins.size()); ++i) {
     const std::string a = i < fromWine.size() ? fromWine[i] : "(nothing)";
@@ -68,7 +79,7 @@ void TwoCopies(const Row& row) {
     each.ticks.push_back({"table 1/02-00-00-00-00-0a/" + std::to_string(100000 + 10240 * k) + "/" +
                           std::to_string(100000 + 5120 * k) + "/100000000"});
   }
-  Run first(each, "two_copies.first"), second(each, "two_copies.second");
+  Run first(each, std::string(row.name) + ".first"), second(each, std::string(row.name) + ".second");
   ASSERT_TRUE(first.Start());
   ASSERT_TRUE(second.Start());
   EXPECT_NE(first.window(), second.window());
@@ -96,6 +107,8 @@ void TwoCopies(const Row& row) {
   ASSERT_TRUE(second.Close(Ending::WmClose));
   EXPECT_EQ(second.exitCode().value_or(1), 0u);
   EXPECT_TRUE(WaitForTrayIcons(0, kProgramTimeoutMs)) << "an icon was left in the notification area";
+  ExpectTablesFreed(first.Log(), row.ipHelper);
+  ExpectTablesFreed(second.Log(), row.ipHelper);
 }
 
 }  // namespace netglance::harness

@@ -44,6 +44,8 @@ struct Look {
   // Per column from the newest (left) on: the green pixels rising from the bottom edge, or -1
   // for a column that is not one green bar on black.
   std::vector<int> bars;
+  // The connection check the program was held at while the look was taken; 0 when it was not held.
+  int check = 0;
 };
 Look LookAt(HWND window);
 

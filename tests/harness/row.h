@@ -21,12 +21,19 @@ class Run;
 
 // What stands in for the system's DLLs (tests/standins): each one only for netglance.exe.
 enum class IpHelper {
-  Scripted,           // GetIfTable answers the row's script
-  Missing,            // no IPHLPAPI.DLL in the system directory
-  WithoutGetIfTable,  // one that loads but has no GetIfTable
-  Refusing,           // one whose initialisation fails
-  Wines,              // Wine's own: the machine's real interfaces
+  Scripted,                     // Vista's and later: GetIfTable, GetIfTable2 and FreeMibTable answer the script
+  ScriptedXp,                   // XP's: GetIfTable only
+  ScriptedWithoutFreeMibTable,  // GetIfTable and GetIfTable2, but no FreeMibTable to free its tables with
+  Missing,                      // no IPHLPAPI.DLL in the system directory
+  WithoutGetIfTable,            // one that loads but has no GetIfTable
+  Refusing,                     // one whose initialisation fails
+  Wines,                        // Wine's own: the machine's real interfaces
 };
+// Whether the row's script reaches the program through this IP Helper.
+inline bool IsScripted(IpHelper ipHelper) {
+  return ipHelper == IpHelper::Scripted || ipHelper == IpHelper::ScriptedXp ||
+         ipHelper == IpHelper::ScriptedWithoutFreeMibTable;
+}
 enum class Netshell { Test, UpTo60, Missing };  // tests/support/netshell, one without 61..64, none
 enum class Shell {
   Recording,  // the stand-in shell32: answers as a shell does, logs every request, shows nothing
@@ -53,6 +60,19 @@ std::string Status(const char* speed, const char* in, const char* out);
 // "0 Кбит/сек": the label until the first rate.
 inline const std::string kStartUpText = "0 \xCA\xE1\xE8\xF2/\xF1\xE5\xEA";
 
+// The status line of a tick of time-driven traffic, whose numbers depend on when the program read
+// the table: the link-speed figure exactly, "Вх=" and "Исх=" (KB/s) within `tolerance` of these,
+// relative to each (so a 0 must be shown as 0).
+struct Rates {
+  std::string speed;
+  double in = 0;
+  double out = 0;
+  double tolerance = 0.02;
+};
+inline Rates Near(const char* speed, double in, double out, double tolerance = 0.02) {
+  return Rates{speed, in, out, tolerance};
+}
+
 // Something the harness does (or checks) while the program is held after a tick, before it may
 // run the next one. Whatever it posts to the program is therefore taken after the next tick.
 struct Action {
@@ -66,6 +86,7 @@ struct Tick {
   std::optional<Graph> graph = {};
   std::optional<TrayPicture> tray = {};   // the icon in Wine's notification area (Shell::Wines)
   std::vector<Action> then = {};
+  std::optional<Rates> rates = {};        // the label's numbers, where they are known only roughly
 };
 
 // A file of the build tree put beside the exe and into its current directory under another
@@ -87,7 +108,16 @@ enum class Ending {
 struct Row {
   const char* name = nullptr;
   std::vector<Tick> ticks = {};  // tick 1, 2, ... (the start-up look comes before tick 1)
+  // The program runs at its own pace: the gate lets every listed tick through from the start and
+  // holds only the ending. Each tick's label is judged from the stand-ins' log (the label logged
+  // at the next check), the last tick's graph and icon from the look at the held ending; no tick
+  // before the last may have a graph, an icon or actions to judge.
+  bool freeRunning = false;
   IpHelper ipHelper = IpHelper::Scripted;
+  // A row over IpHelper::Scripted runs a second time over XP's (Row.<name>_xp), with the same
+  // expectations: what it shows must not depend on which table the program reads. False for a
+  // row about one table only, or one that reads no table at all.
+  bool xpTwin = true;
   Netshell netshell = Netshell::Test;
   Shell shell = Shell::Recording;
   WinInet winInet = WinInet::Scripted;

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <deque>
+#include <string>
 
 #include "actions.h"
 #include "build_tree.h"
@@ -99,7 +101,7 @@ Row WithoutIpHelper(const char* name, IpHelper ipHelper, const char* variant) {
       .judge =
           [variant](Run& run) {
             const StandinLog log = run.Log();
-            EXPECT_EQ(log.Count("getiftable step="), 0) << "a table was read";
+            EXPECT_EQ(log.Count("getiftable step=") + log.Count("getiftable2 step="), 0) << "a table was read";
             // The program reached the broken file on every tick.
             if (*variant) {
               EXPECT_GE(log.Count(std::string("variant=") + variant), 3);
@@ -167,6 +169,7 @@ std::vector<Row> MakeRows() {
           .name = "window_as_designed",
           // Offline from the first tick on: nothing changes while the window is looked at.
           .ticks = {{"offline", kStartUpText, kNoGraph}, {"offline", kStartUpText, kNoGraph}},
+          .xpTwin = false,  // reads no table
           .shell = Shell::Wines,
           .windowAsDesigned = true,
           .startUpTray = TrayPicture::StartUp,
@@ -297,6 +300,42 @@ std::vector<Row> MakeRows() {
                   {"table 1/02-00-00-00-00-0a/1409600/1409600/100000000", kStartUpText, kNoGraph},
               },
           .requests = "add:64:1 delete:none:1",
+      },
+      {
+          // A steady adapter with nothing holding the program: every tick at its own pace, each
+          // label as the stand-in noted it at the next tick's check.
+          .name = "steady_at_its_own_pace",
+          .ticks = [] {
+            std::vector<Tick> ticks = Steady(6);
+            for (size_t k = 1; k < ticks.size(); ++k) ticks[k].label = Status("100000.00", "10.00", "5.00");
+            ticks.back().graph = Bars({1, 1, 1, 1, 1});
+            return ticks;
+          }(),
+          .freeRunning = true,
+          .requests = "add:64:1 modify:59:1 delete:none:1",
+      },
+      {
+          // Traffic that flows by the clock, 100 KB/s in and 10 KB/s out, at the program's own
+          // pace: each second shows about what flowed between its two readings, which its timer
+          // keeps a second apart to a few milliseconds (a busy machine to a few tens).
+          .name = "time_driven_traffic_at_its_own_pace",
+          .ticks = [] {
+            std::vector<Tick> ticks(7, Tick{"table 1/02-00-00-00-00-0a/100000+102400/100000+10240/100000000"});
+            for (size_t k = 1; k < ticks.size(); ++k) ticks[k].rates = Near("100000.00", 100.0, 10.0, 0.05);
+            return ticks;
+          }(),
+          .freeRunning = true,
+          .judge =
+              [](Run& run) {
+                // Each reading came 0.5 to 1.5 s after the one before, so that every tick compared
+                // its two (else it would have shown nothing new).
+                const std::vector<double> times = run.Log().TableTimes();
+                ASSERT_EQ(times.size(), 7u);
+                for (size_t k = 1; k < times.size(); ++k) {
+                  EXPECT_TRUE(times[k] - times[k - 1] > 500 && times[k] - times[k - 1] < 1500)
+                      << "readings " << k << " and " << k + 1 << " came " << times[k] - times[k - 1] << " ms apart";
+                }
+              },
       },
       {
           // A reading that takes 1.5 s comes back too late to be compared: it only starts a new
@@ -465,6 +504,29 @@ std::vector<Row> MakeRows() {
           .requests = "add:64:1 modify:59:1 delete:none:1",
       },
       {
+          // An adapter that goes down and comes back up beside a steady one: each second in which
+          // its status changed, it adds nothing (its counters may have been reset meanwhile); a
+          // second in which it stayed down counts what its counters say, as any other.
+          .name = "adapter_goes_down_and_up",
+          .ticks =
+              {
+                  {"table 1/02-00-00-00-00-0a/1000000/1000000/100000000 2/02-00-00-00-00-0b/2000000/2000000/100000000"},
+                  {"table 1/02-00-00-00-00-0a/1010240/1005120/100000000 2/02-00-00-00-00-0b/2020480/2000000/100000000",
+                   Status("200000.00", "30.00", "5.00"), Bars({3})},
+                  // B goes down
+                  {"table 1/02-00-00-00-00-0a/1020480/1010240/100000000 2/02-00-00-00-00-0b/2040960/2000000/100000000/down",
+                   Status("200000.00", "10.00", "5.00"), Bars({1, 3})},
+                  {"table 1/02-00-00-00-00-0a/1030720/1015360/100000000 2/02-00-00-00-00-0b/2061440/2000000/100000000/down",
+                   Status("200000.00", "30.00", "5.00"), Bars({3, 1, 3})},
+                  // B is up again
+                  {"table 1/02-00-00-00-00-0a/1040960/1020480/100000000 2/02-00-00-00-00-0b/2081920/2000000/100000000",
+                   Status("200000.00", "10.00", "5.00"), Bars({1, 3, 1, 3})},
+                  {"table 1/02-00-00-00-00-0a/1051200/1025600/100000000 2/02-00-00-00-00-0b/2102400/2000000/100000000",
+                   Status("200000.00", "30.00", "5.00"), Bars({3, 1, 3, 1, 3})},
+              },
+          .requests = "add:64:1 modify:59:1 delete:none:1",
+      },
+      {
           // Look-alikes of the DLLs the program uses (tests/planting), beside the exe and in its
           // current directory, with the loader preferring them to Wine's own: none of their code
           // runs (it would leave a mark) and none of their magenta icons shows. The system
@@ -572,6 +634,7 @@ std::vector<Row> MakeRows() {
           // A shell that takes 10 s to answer: closing the window waits for its one remove.
           .name = "ten_second_shell_closes_in_time",
           .ticks = {{"offline"}, {"offline"}},
+          .xpTwin = false,  // reads no table
           .environment = {{"NETGLANCE_STANDIN_DELAY_MS", "10000"}},
           .requests = "add:64:1 delete:none:1",
           .judge = [](Run& run) { EXPECT_LT(run.closingMs(), 12000u) << "closing took longer than the shell's 10 s and one more"; },
@@ -583,17 +646,34 @@ std::vector<Row> MakeRows() {
       WholeStatusLine("status_line_at_144_dpi", 144),
 
       // ---- rows of their own kind (bodies.h) ----------------------------------------------
-      {.name = "standins_answer_like_wine", .body = StandinsAnswerLikeWine},
+      // Wine's IP Helper is Vista's: the XP stand-in has nothing to answer like.
+      {.name = "standins_answer_like_wine", .xpTwin = false, .body = StandinsAnswerLikeWine},
       {.name = "two_copies", .shell = Shell::Wines, .body = TwoCopies},
       {.name = "soak", .slow = true, .body = Soak},
   };
   return rows;
 }
 
+// Every row over Vista's scripted IP Helper, and then the same row over XP's (GetIfTable only),
+// as <name>_xp, with the same expectations.
+std::vector<Row> WithXpTwins(const std::vector<Row>& rows) {
+  static std::deque<std::string> names;  // the twins' names, for as long as the table lives
+  std::vector<Row> all;
+  for (const Row& row : rows) {
+    all.push_back(row);
+    if (row.ipHelper != IpHelper::Scripted || !row.xpTwin) continue;
+    Row twin = row;
+    twin.name = names.emplace_back(std::string(row.name) + "_xp").c_str();
+    twin.ipHelper = IpHelper::ScriptedXp;
+    all.push_back(std::move(twin));
+  }
+  return all;
+}
+
 }  // namespace
 
 const std::vector<Row>& ProgramRows() {
-  static const std::vector<Row> rows = MakeRows();
+  static const std::vector<Row> rows = WithXpTwins(MakeRows());
   return rows;
 }
 

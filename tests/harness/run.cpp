@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cmath>
+#include <cstdlib>
+#include <optional>
 #include <sstream>
 
 #include "build_tree.h"
@@ -52,19 +56,117 @@ void ExpectGraph(const Look& look, const Graph& graph, const std::string& when) 
 
 namespace {
 
-void ExpectTick(Run& run, const Tick& tick, int number) {
-  const std::string when = "tick " + std::to_string(number) + " (" + tick.step + ")";
+// The three numbers of a status line as shown (speed, in, out); nothing when the text is not one.
+std::optional<std::array<std::string, 3>> StatusNumbers(const std::string& label) {
+  const std::string in = "\xC2\xF5=", out = "\xC8\xF1\xF5=";
+  const size_t speedEnd = label.find(' '), inAt = label.find(in), outAt = label.find(out);
+  if (speedEnd == std::string::npos || inAt == std::string::npos || outAt == std::string::npos) return std::nullopt;
+  const size_t inEnd = label.find(' ', inAt), outEnd = label.find(' ', outAt);
+  if (inEnd == std::string::npos || outEnd == std::string::npos) return std::nullopt;
+  std::array<std::string, 3> numbers = {label.substr(0, speedEnd), label.substr(inAt + in.size(), inEnd - inAt - in.size()),
+                                        label.substr(outAt + out.size(), outEnd - outAt - out.size())};
+  if (Status(numbers[0].c_str(), numbers[1].c_str(), numbers[2].c_str()) != label) return std::nullopt;
+  return numbers;
+}
+
+void ExpectNear(const std::string& shown, double expected, double tolerance, const std::string& what) {
+  char* end = nullptr;
+  const double value = std::strtod(shown.c_str(), &end);
+  EXPECT_TRUE(end != shown.c_str() && *end == '\0' && std::fabs(value - expected) <= tolerance * expected)
+      << what << " shows " << shown << " KB/s, expected " << expected << " within " << tolerance * 100 << " %";
+}
+
+// The label a tick left, as the harness read it while the program was held, or as the stand-in
+// logged it at the next check.
+void ExpectLabel(const std::string& shown, const Tick& tick, const std::string& when) {
+  if (tick.label) {
+    EXPECT_EQ(Readable1251(shown), Readable1251(*tick.label)) << when << ": the label";
+  }
+  if (tick.rates) {
+    const auto numbers = StatusNumbers(shown);
+    if (!numbers) {
+      ADD_FAILURE() << when << ": the label is no status line: " << Readable1251(shown);
+      return;
+    }
+    EXPECT_EQ((*numbers)[0], tick.rates->speed) << when << ": the link speed in " << Readable1251(shown);
+    ExpectNear((*numbers)[1], tick.rates->in, tick.rates->tolerance, when + ": \"in\"");
+    ExpectNear((*numbers)[2], tick.rates->out, tick.rates->tolerance, when + ": \"out\"");
+  }
+}
+
+std::string When(const Tick& tick, size_t number) { return "tick " + std::to_string(number) + " (" + tick.step + ")"; }
+
+// The graph and the icon a tick left, from a look while the program was held after it.
+void ExpectPicture(Run& run, const Tick& tick, int number) {
+  const std::string when = When(tick, number);
   const Look& look = run.last();
   SaveBitmap(look.client, run.directory() + L"\\tick-" + std::to_wstring(number) + L".bmp");
-  if (tick.label) {
-    EXPECT_EQ(Readable1251(look.label), Readable1251(*tick.label)) << when << ": the label";
-  }
   if (tick.graph) ExpectGraph(look, *tick.graph, when);
   if (tick.tray) {
     EXPECT_STREQ(NameOf(WaitForTrayPicture(*tick.tray, kTrayTimeoutMs)), NameOf(*tick.tray))
         << when << ": the icon in the notification area";
   }
 }
+
+// A free-running row once the program is held at the ending: every tick went by on its own, and
+// the log says what each one's label was; the look shows the last tick's graph and icon.
+void ExpectFreeTicks(Run& run, const Row& row) {
+  const std::vector<std::optional<std::string>> labels = run.Log().CheckLabels();
+  ASSERT_EQ(labels.size(), row.ticks.size() + 1) << "connection checks in the log" << run.LogTail();
+  EXPECT_EQ(Readable1251(labels[0].value_or("(none)")), Readable1251(kStartUpText)) << "the start-up label";
+  for (size_t i = 0; i < row.ticks.size(); ++i) {
+    const Tick& tick = row.ticks[i];
+    const bool last = i + 1 == row.ticks.size();
+    if (!last && (tick.graph || tick.tray || !tick.then.empty())) {
+      ADD_FAILURE() << When(tick, i + 1) << ": a free-running row judges the graph and icon of its last tick "
+                    << "only, and acts after no other";
+    }
+    if (!labels[i + 1]) {
+      ADD_FAILURE() << "check " << i + 2 << " logged no label";
+      continue;
+    }
+    ExpectLabel(*labels[i + 1], tick, When(tick, i + 1));
+  }
+  ExpectPicture(run, row.ticks.back(), static_cast<int>(row.ticks.size()));
+}
+
+// At every check the program was held at, the stand-in logged the label the harness then read.
+void ExpectLabelsLogged(const Run& run, const StandinLog& log) {
+  const std::vector<std::optional<std::string>> labels = log.CheckLabels();
+  for (const Look& look : run.looks()) {
+    if (look.check == 0) continue;
+    ASSERT_LE(static_cast<size_t>(look.check), labels.size()) << "checks in the log";
+    EXPECT_EQ(Readable1251(labels[look.check - 1].value_or("(none)")), Readable1251(look.label))
+        << "check " << look.check << ": the label the stand-in logged, against the one read while it was held";
+  }
+}
+
+}  // namespace
+
+void ExpectTablesFreed(const StandinLog& log, IpHelper ipHelper) {
+  std::string faults;
+  for (const std::string& fault : log.TableFaults()) faults += "\n  " + fault;
+  EXPECT_EQ(faults, "") << "GetIfTable2's tables";
+  if (!IsScripted(ipHelper)) return;
+  // As the scripted IP Helpers name themselves, in the order of IpHelper.
+  const char* const variants[] = {"default", "xp", "no-freemibtable"};
+  static_assert(static_cast<int>(IpHelper::ScriptedXp) == 1 && static_cast<int>(IpHelper::ScriptedWithoutFreeMibTable) == 2);
+  const std::string variant = std::string("variant=") + variants[static_cast<int>(ipHelper)];
+  int calls = 0, ofVariant = 0;
+  for (const std::string& line : log.lines()) {
+    std::istringstream words(line);
+    std::string time, what, word;
+    words >> time >> what;
+    if (what != "getiftable" && what != "getiftable2" && what != "freemibtable") continue;
+    ++calls;
+    bool named = false;
+    while (words >> word) named |= word == variant;
+    ofVariant += named;
+  }
+  EXPECT_EQ(ofVariant, calls) << "IP Helper calls logged by another variant than the row's (" << variant << ")";
+}
+
+namespace {
 
 // What every run with the recording shell must show: never more than one icon held, and once any
 // add was sent (accepted or not: the shell may hold the icon all the same), exactly one remove, as
@@ -99,11 +201,16 @@ StandinDlls::StandinDlls(const Row& row) {
     overrides.push_back({L"wininet", L"native"});
   }
   if (row.ipHelper != IpHelper::Wines) {
-    const wchar_t* none = L"";
-    const std::wstring file = row.ipHelper == IpHelper::Scripted          ? Standin("iphlpapi_standin.dll")
-                              : row.ipHelper == IpHelper::WithoutGetIfTable ? Standin("iphlpapi_no_getiftable.dll")
-                              : row.ipHelper == IpHelper::Refusing          ? Standin("iphlpapi_refusing.dll")
-                                                                            : none;
+    const char* const files[] = {
+        "iphlpapi_standin.dll",                   // Scripted
+        "iphlpapi_standin_xp.dll",                // ScriptedXp
+        "iphlpapi_standin_no_freemibtable.dll",   // ScriptedWithoutFreeMibTable
+        nullptr,                                  // Missing
+        "iphlpapi_no_getiftable.dll",             // WithoutGetIfTable
+        "iphlpapi_refusing.dll",                  // Refusing
+    };
+    const char* name = files[static_cast<int>(row.ipHelper)];
+    const std::wstring file = name != nullptr ? Standin(name) : std::wstring();
     ok = ok && Replace(SystemDll::IpHelper, file, why_);
     overrides.push_back({L"iphlpapi", L"native"});
   }
@@ -160,6 +267,8 @@ bool Run::Start() {
     environment["NETGLANCE_STANDIN_GATE"] = gate_.name();
   }
   environment["NETGLANCE_STANDIN_LOG"] = Utf8FromWide(logPath_);
+  // A program at its own pace never waits for the harness, not even at its first tick.
+  if (gated() && row_.freeRunning) gate_.ReleaseAhead(static_cast<int>(row_.ticks.size()));
   std::wstring exe = BuildPath("netglance.exe");
   std::wstring current = directory_;
   if (!row_.planted.empty()) {
@@ -200,8 +309,13 @@ bool Run::Start() {
     ADD_FAILURE() << "netglance.exe shows no main window" << (program_.running() ? "" : " and has ended") << LogTail();
     return false;
   }
-  looks_.push_back(LookAt(window_));
+  KeepLook();
   return true;
+}
+
+void Run::KeepLook() {
+  looks_.push_back(LookAt(window_));
+  if (gate_.held()) looks_.back().check = gate_.checks();
 }
 
 bool Run::WaitForCheck(int check) {
@@ -227,7 +341,7 @@ bool Run::Release(bool look) {
 
 bool Run::WaitForNextTick(bool look) {
   if (!gate_.held() && !WaitForCheck(gate_.checks() + 1)) return false;
-  if (look) looks_.push_back(LookAt(window_));
+  if (look) KeepLook();
   return true;
 }
 
@@ -298,7 +412,7 @@ void RunRow(const Row& row) {
 
   const Look& startUp = run.last();
   SaveBitmap(startUp.client, run.directory() + L"\\start-up.bmp");
-  if (run.gated()) {
+  if (run.gated() && !row.freeRunning) {
     EXPECT_EQ(Readable1251(startUp.label), Readable1251(kStartUpText)) << "the start-up label";
     ExpectGraph(startUp, kNoGraph, "at start-up");
   }
@@ -307,12 +421,25 @@ void RunRow(const Row& row) {
     EXPECT_STREQ(NameOf(WaitForTrayPicture(*row.startUpTray, kTrayTimeoutMs)), NameOf(*row.startUpTray))
         << "the icon in the notification area at start-up";
   }
-  for (size_t i = 0; i < row.ticks.size(); ++i) {
-    if (!run.Release()) return;
-    ExpectTick(run, row.ticks[i], static_cast<int>(i) + 1);
-    for (const Action& action : row.ticks[i].then) {
-      SCOPED_TRACE("after tick " + std::to_string(i + 1) + ": " + action.what);
+  if (row.freeRunning && run.gated() && !row.ticks.empty()) {
+    // Each check on its own time: only a program that stopped ticking waits too long for one.
+    for (size_t i = 1; i <= row.ticks.size(); ++i) {
+      if (!run.WaitForNextTick(i == row.ticks.size())) return;
+    }
+    ExpectFreeTicks(run, row);
+    for (const Action& action : row.ticks.back().then) {
+      SCOPED_TRACE("after the last tick: " + action.what);
       action.act(run);
+    }
+  } else {
+    for (size_t i = 0; i < row.ticks.size(); ++i) {
+      if (!run.Release()) return;
+      ExpectLabel(run.last().label, row.ticks[i], When(row.ticks[i], i + 1));
+      ExpectPicture(run, row.ticks[i], static_cast<int>(i) + 1);
+      for (const Action& action : row.ticks[i].then) {
+        SCOPED_TRACE("after tick " + std::to_string(i + 1) + ": " + action.what);
+        action.act(run);
+      }
     }
   }
   run.LetRun();
@@ -330,6 +457,8 @@ void RunRow(const Row& row) {
   const StandinLog log = run.Log();
   // A script line the stand-ins could not read would make the row test something else.
   EXPECT_EQ(Joined(log.ScriptErrors()), "") << "the row's script";
+  if (run.gated()) ExpectLabelsLogged(run, log);
+  if (IsScripted(row.ipHelper)) ExpectTablesFreed(log, row.ipHelper);
   if (row.shell == Shell::Recording) {
     ExpectShellInvariants(log);
     if (row.requests) {

@@ -67,6 +67,7 @@ class Run {
 
   // The look at the window while the program was last held (or, without a gate, once it showed).
   const Look& last() const { return looks_.back(); }
+  const std::vector<Look>& looks() const { return looks_; }
   int tick() const { return gate_.checks() - 1; }  // the last tick that is over while held
 
   HWND window() const { return window_; }
@@ -83,6 +84,8 @@ class Run {
 
  private:
   bool WaitForCheck(int check);
+  // Keeps a look at the window now.
+  void KeepLook();
 
   const Row& row_;
   std::string name_;
@@ -102,6 +105,11 @@ TrayPicture WaitForTrayPicture(TrayPicture picture, DWORD timeoutMs);
 
 // Records a failure when the look's graph is not `graph`; `when` says which look it was.
 void ExpectGraph(const Look& look, const Graph& graph, const std::string& when);
+
+// Records a failure unless every table GetIfTable2 handed out was freed exactly once, before the
+// next connection check, nothing else was freed, and every table reading came from `ipHelper`,
+// the variant the run installed. Every run over a scripted IP Helper ends with this.
+void ExpectTablesFreed(const StandinLog& log, IpHelper ipHelper);
 
 // The whole of one ordinary row: start, the start-up look, every tick, the ending, the judging.
 void RunRow(const Row& row);

@@ -187,6 +187,7 @@ void Soak(const Row& row) {
   const StandinLog log = run.Log();
   EXPECT_EQ(Joined(log.ScriptErrors()), "");
   EXPECT_GE(log.Count("online "), static_cast<int>(soak.ticks.size()));
+  ExpectTablesFreed(log, soak.ipHelper);
 }
 
 }  // namespace netglance::harness

@@ -1,6 +1,8 @@
 #include "standin_log.h"
 
 #include <cstdlib>
+#include <map>
+#include <set>
 #include <sstream>
 
 #include "build_tree.h"
@@ -53,6 +55,81 @@ std::vector<double> StandinLog::CheckTimes() const {
     if (TextOf(line).rfind("online ", 0) == 0) times.push_back(std::strtod(line.c_str(), nullptr));
   }
   return times;
+}
+
+std::vector<std::optional<std::string>> StandinLog::CheckLabels() const {
+  std::vector<std::optional<std::string>> labels;
+  for (const std::string& line : lines_) {
+    const std::vector<std::string> words = Words(TextOf(line));
+    if (words.empty() || words[0] != "online") continue;
+    std::optional<std::string> label;
+    for (const std::string& word : words) {
+      if (word.rfind("label=", 0) != 0 || word == "label=none") continue;
+      const std::string hex = word.substr(6);
+      std::string bytes;
+      for (size_t i = 0; i + 1 < hex.size(); i += 2) {
+        bytes += static_cast<char>(std::strtoul(hex.substr(i, 2).c_str(), nullptr, 16));
+      }
+      label = bytes;
+    }
+    labels.push_back(label);
+  }
+  return labels;
+}
+
+std::vector<double> StandinLog::TableTimes() const {
+  std::vector<double> times;
+  for (const std::string& line : lines_) {
+    const std::vector<std::string> words = Words(TextOf(line));
+    if (words.empty() || (words[0] != "getiftable" && words[0] != "getiftable2")) continue;
+    if (Field(words, "status") == "0") times.push_back(std::strtod(line.c_str(), nullptr));
+  }
+  return times;
+}
+
+std::vector<std::string> StandinLog::TableFaults() const {
+  std::vector<std::string> faults;
+  std::map<std::string, int> held;     // table -> the check after which it was handed out
+  std::set<std::string> late, freed, leftByFailures;
+  int check = 0;
+  auto after = [&check] { return " (after check " + std::to_string(check) + ")"; };
+  for (const std::string& line : lines_) {
+    const std::vector<std::string> words = Words(TextOf(line));
+    if (words.empty()) continue;
+    if (words[0] == "online") {
+      ++check;
+      for (const auto& [table, at] : held) {
+        faults.push_back("the table " + table + " handed out after check " + std::to_string(at) +
+                         " was not freed before check " + std::to_string(check));
+        late.insert(table);
+      }
+      held.clear();
+    } else if (words[0] == "getiftable2") {
+      const std::string table = Field(words, "table");
+      if (Field(words, "status") == "0") {
+        held[table] = check;
+        late.erase(table);
+        freed.erase(table);  // the heap may give an address again once it was freed
+      } else if (table != "none") {
+        leftByFailures.insert(table);
+      }
+    } else if (words[0] == "freemibtable") {
+      const std::string table = Field(words, "table");
+      if (held.erase(table) == 1 || late.erase(table) == 1) {
+        freed.insert(table);
+      } else if (freed.count(table) != 0) {
+        faults.push_back("the table " + table + " was freed a second time" + after());
+      } else if (leftByFailures.count(table) != 0) {
+        faults.push_back("FreeMibTable of " + table + ", which a failed GetIfTable2 left in *Table" + after());
+      } else {
+        faults.push_back("FreeMibTable of " + table + ", which GetIfTable2 never handed out" + after());
+      }
+    }
+  }
+  for (const auto& [table, at] : held) {
+    faults.push_back("the table " + table + " handed out after check " + std::to_string(at) + " was never freed");
+  }
+  return faults;
 }
 
 std::vector<std::string> StandinLog::Requests() const {

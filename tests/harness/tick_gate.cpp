@@ -48,6 +48,12 @@ void TickGate::Release() {
   ReleaseSemaphore(go_, 1, nullptr);
 }
 
+void TickGate::ReleaseAhead(int count) {
+  if (open_ || count <= 0) return;
+  released_ += count;
+  ReleaseSemaphore(go_, count, nullptr);
+}
+
 void TickGate::Open() {
   if (open_ || go_ == nullptr) return;
   open_ = true;

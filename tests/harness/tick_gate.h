@@ -31,6 +31,8 @@ class TickGate {
   bool held() const { return !open_ && checks_ > released_; }
   // Lets the held check go on.
   void Release();
+  // Lets the next `count` checks go on before they come, so that the program never waits for them.
+  void ReleaseAhead(int count);
   // From now on no check waits: for the end of a run, when the program must be free to close.
   void Open();
 

@@ -1,5 +1,6 @@
 #include "standin_script.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <sstream>
@@ -8,14 +9,32 @@
 namespace netglance::standin {
 namespace {
 
-bool ParseNumber(const std::string& text, uint32_t& value) {
+bool ParseNumber64(const std::string& text, uint64_t& value) {
   if (text.empty() || text[0] < '0' || text[0] > '9') return false;
   char* end = nullptr;
   errno = 0;
   const unsigned long long parsed = std::strtoull(text.c_str(), &end, 10);
-  if (errno != 0 || *end != '\0' || parsed > 0xFFFFFFFFull) return false;
+  if (errno != 0 || *end != '\0') return false;
+  value = parsed;
+  return true;
+}
+
+bool ParseNumber(const std::string& text, uint32_t& value) {
+  uint64_t parsed = 0;
+  if (!ParseNumber64(text, parsed) || parsed > 0xFFFFFFFFull) return false;
   value = static_cast<uint32_t>(parsed);
   return true;
+}
+
+std::vector<std::string> Split(const std::string& text, char separator) {
+  std::vector<std::string> parts;
+  size_t at = 0;
+  while (true) {
+    const size_t next = text.find(separator, at);
+    parts.push_back(text.substr(at, next == std::string::npos ? std::string::npos : next - at));
+    if (next == std::string::npos) return parts;
+    at = next + 1;
+  }
 }
 
 // "-" for no address, or 1 to 8 hexadecimal bytes joined by "-".
@@ -24,46 +43,112 @@ bool ParseAddress(const std::string& text, ScriptRow& row) {
     row.addressLength = 0;
     return true;
   }
-  uint32_t count = 0;
-  size_t at = 0;
-  while (true) {
-    const size_t dash = text.find('-', at);
-    const std::string byte = text.substr(at, dash == std::string::npos ? std::string::npos : dash - at);
-    if (count == 8 || byte.empty() || byte.size() > 2) return false;
-    char* end = nullptr;
-    const unsigned long value = std::strtoul(byte.c_str(), &end, 16);
-    if (*end != '\0') return false;
-    row.address[count++] = static_cast<uint8_t>(value);
-    if (dash == std::string::npos) break;
-    at = dash + 1;
+  const std::vector<std::string> bytes = Split(text, '-');
+  if (bytes.size() > sizeof row.address) return false;
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    if (bytes[i].empty() || bytes[i].size() > 2) return false;
+    for (const char c : bytes[i]) {
+      if (!std::isxdigit(static_cast<unsigned char>(c))) return false;
+    }
+    row.address[i] = static_cast<uint8_t>(std::strtoul(bytes[i].c_str(), nullptr, 16));
   }
-  row.addressLength = count;
+  row.addressLength = static_cast<uint32_t>(bytes.size());
   return true;
 }
 
-// <index>/<address>/<in>/<out>/<speed>
-bool ParseRow(const std::string& text, ScriptRow& row) {
-  std::vector<std::string> parts;
-  size_t at = 0;
-  while (true) {
-    const size_t slash = text.find('/', at);
-    parts.push_back(text.substr(at, slash == std::string::npos ? std::string::npos : slash - at));
-    if (slash == std::string::npos) break;
-    at = slash + 1;
-  }
-  return parts.size() == 5 && ParseNumber(parts[0], row.index) && ParseAddress(parts[1], row) &&
-         ParseNumber(parts[2], row.inOctets) && ParseNumber(parts[3], row.outOctets) &&
-         ParseNumber(parts[4], row.speed);
+// <base> or <base>+<bytes per second>
+bool ParseCounter(const std::string& text, ScriptCounter& counter) {
+  const std::vector<std::string> parts = Split(text, '+');
+  counter.perSecond = 0;
+  return parts.size() <= 2 && ParseNumber64(parts[0], counter.base) &&
+         (parts.size() == 1 || ParseNumber64(parts[1], counter.perSecond));
 }
 
-bool ParseStep(const std::vector<std::string>& words, ScriptStep& step, std::string& why) {
-  const std::string& verb = words[0];
-  // "delay <ms> <step>": the same step, answered that much later.
-  if (verb == "delay" && words.size() >= 3 && ParseNumber(words[1], step.delayMs)) {
-    const std::vector<std::string> rest(words.begin() + 2, words.end());
-    return rest[0] != "delay" && rest[0] != "offline" && ParseStep(rest, step, why);
+bool ParseOneSpeed(const std::string& text, uint64_t& speed) {
+  if (text == "unknown") {
+    speed = kUnknownSpeed;
+    return true;
   }
+  return ParseNumber64(text, speed);
+}
+
+// <both>, or <receive>:<transmit>; each a number or "unknown".
+bool ParseSpeed(const std::string& text, ScriptRow& row) {
+  const std::vector<std::string> parts = Split(text, ':');
+  if (parts.size() == 1) {
+    if (!ParseOneSpeed(parts[0], row.receiveSpeed)) return false;
+    row.transmitSpeed = row.receiveSpeed;
+    return true;
+  }
+  return parts.size() == 2 && ParseOneSpeed(parts[0], row.receiveSpeed) && ParseOneSpeed(parts[1], row.transmitSpeed);
+}
+
+// Comma-separated: filter, down, virtual, flags=0xNN (the whole byte, so not with the two that
+// change a bit of it).
+bool ParseAttributes(const std::string& text, ScriptRow& row) {
+  bool filter = false, isVirtual = false, exact = false;
+  uint8_t flags = 0;
+  for (const std::string& word : Split(text, ',')) {
+    if (word == "filter") {
+      filter = true;
+    } else if (word == "down") {
+      row.down = true;
+    } else if (word == "virtual") {
+      isVirtual = true;
+    } else if (word.rfind("flags=0x", 0) == 0 && word.size() > 8 && word.size() <= 10 && !exact) {
+      for (size_t i = 8; i < word.size(); ++i) {
+        if (!std::isxdigit(static_cast<unsigned char>(word[i]))) return false;
+      }
+      flags = static_cast<uint8_t>(std::strtoul(word.c_str() + 8, nullptr, 16));
+      exact = true;
+    } else {
+      return false;
+    }
+  }
+  if (exact) {
+    if (filter || isVirtual) return false;
+    row.flags = flags;
+    return true;
+  }
+  if (filter) row.flags |= kFilterInterface;
+  if (isVirtual) row.flags &= static_cast<uint8_t>(~kHardwareInterface);
+  return true;
+}
+
+// <index>/<address>/<in>/<out>/<speed>[/<attributes>]
+bool ParseRow(const std::string& text, ScriptRow& row) {
+  const std::vector<std::string> parts = Split(text, '/');
+  if (parts.size() != 5 && parts.size() != 6) return false;
+  if (!ParseNumber(parts[0], row.index) || !ParseAddress(parts[1], row) || !ParseCounter(parts[2], row.in) ||
+      !ParseCounter(parts[3], row.out) || !ParseSpeed(parts[4], row)) {
+    return false;
+  }
+  // As the system marks a physical adapter and a loopback.
+  row.flags = row.addressLength > 0 ? kHardwareInterface | kConnectorPresent : 0;
+  return parts.size() == 5 || ParseAttributes(parts[5], row);
+}
+
+bool ParseStep(const std::vector<std::string>& all, ScriptStep& step, std::string& why) {
+  // "delay <ms>" and "freeze <ms>" before a step, each at most once, in either order.
+  size_t at = 0;
+  bool delayed = false, frozen = false;
+  while (all.size() - at >= 3 && (all[at] == "delay" || all[at] == "freeze")) {
+    const bool delay = all[at] == "delay";
+    bool& seen = delay ? delayed : frozen;
+    if (seen || !ParseNumber(all[at + 1], delay ? step.delayMs : step.freezeMs)) {
+      why = "bad arguments to \"" + all[at] + "\"";
+      return false;
+    }
+    seen = true;
+    at += 2;
+  }
+  const std::vector<std::string> words(all.begin() + static_cast<std::ptrdiff_t>(at), all.end());
+  const std::string& verb = words[0];
   if (verb == "offline" && words.size() == 1) {
+    if (delayed) {
+      why = "an offline step reads no table that could be late";
+      return false;
+    }
     step.kind = ScriptStep::Kind::Offline;
     return true;
   }
@@ -94,7 +179,8 @@ bool ParseStep(const std::vector<std::string>& words, ScriptStep& step, std::str
     }
     return true;
   }
-  why = "not a step: \"" + verb + "\"";
+  const bool known = verb == "offline" || verb == "error" || verb == "rows" || verb == "delay" || verb == "freeze";
+  why = known ? "bad arguments to \"" + verb + "\"" : "not a step: \"" + verb + "\"";
   return false;
 }
 
@@ -115,7 +201,7 @@ Script ParseScript(const std::string& text) {
     if (words.empty()) continue;
     ScriptStep step;
     step.line = number;
-    std::string why = "bad arguments to \"" + words[0] + "\"";
+    std::string why;
     if (ParseStep(words, step, why)) {
       script.steps.push_back(std::move(step));
     } else {
@@ -123,6 +209,11 @@ Script ParseScript(const std::string& text) {
     }
   }
   return script;
+}
+
+uint64_t ScriptCounter::At(double seconds) const {
+  if (perSecond == 0 || !(seconds > 0)) return base;
+  return base + static_cast<uint64_t>(static_cast<double>(perSecond) * seconds);
 }
 
 ScriptCursor::ScriptCursor(Script script) : script_(std::move(script)) {}

@@ -1,5 +1,6 @@
 // The script that the stand-in WININET.DLL and IPHLPAPI.DLL play to the program: one step per
-// connection check, each either "offline" or the answer of the GetIfTable that follows it.
+// connection check, each either "offline" or the answer of the table readings that follow it
+// (GetIfTable and GetIfTable2 answer from the same rows).
 // Portable: no Windows header, so the parser can be read and tried on its own.
 #pragma once
 
@@ -10,21 +11,42 @@
 
 namespace netglance::standin {
 
+// A link speed the system does not know: -1 as the 64-bit fields of MIB_IF_ROW2 hold it.
+inline constexpr uint64_t kUnknownSpeed = ~uint64_t{0};
+
+// The bits of MIB_IF_ROW2's InterfaceAndOperStatusFlags byte that rows name.
+inline constexpr uint8_t kHardwareInterface = 0x01;
+inline constexpr uint8_t kFilterInterface = 0x02;
+inline constexpr uint8_t kConnectorPresent = 0x04;
+
+// A byte counter: `base`, plus `perSecond` bytes for every second since the process's first
+// table answer, so that a row can play traffic of a known rate whenever the program reads.
+struct ScriptCounter {
+  uint64_t base = 0;
+  uint64_t perSecond = 0;
+  uint64_t At(double seconds) const;
+  bool operator==(const ScriptCounter&) const = default;
+};
+
 struct ScriptRow {
   uint32_t index = 0;
   uint32_t addressLength = 0;
   uint8_t address[8] = {};
-  uint32_t inOctets = 0;
-  uint32_t outOctets = 0;
-  uint32_t speed = 0;
+  ScriptCounter in;
+  ScriptCounter out;
+  uint64_t receiveSpeed = 0;   // bits per second, or kUnknownSpeed
+  uint64_t transmitSpeed = 0;
+  bool down = false;           // operational status down
+  uint8_t flags = 0;           // InterfaceAndOperStatusFlags
 };
 
 struct ScriptStep {
   enum class Kind { Offline, Error, Table };
   Kind kind = Kind::Table;
-  uint32_t error = 0;           // Kind::Error: what GetIfTable returns
-  std::vector<ScriptRow> rows;  // Kind::Table: what it writes, in this order
-  uint32_t delayMs = 0;         // how long the GetIfTable of this step takes before it answers
+  uint32_t error = 0;           // Kind::Error: what GetIfTable and GetIfTable2 return
+  std::vector<ScriptRow> rows;  // Kind::Table: what they list, in this order
+  uint32_t delayMs = 0;         // how long a table reading of this step takes before it answers
+  uint32_t freezeMs = 0;        // how long the connection check holds the thread once let through
   int line = 0;                 // line of the script file, for the log
 };
 
@@ -45,7 +67,7 @@ class ScriptCursor {
 
   // The step for this connection check, and its number (1-based; 0 for the implied empty table).
   const ScriptStep& Next(int& number);
-  // The step that the GetIfTable of this check answers with: the last non-offline step taken.
+  // The step that the table readings of this check answer with: the last non-offline step taken.
   const ScriptStep& Current(int& number) const;
 
  private:

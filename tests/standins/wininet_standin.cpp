@@ -1,16 +1,26 @@
 // WININET.DLL for the tests: InternetGetConnectedState answers from the script named by
-// NETGLANCE_STANDIN_SCRIPT, and NetglanceStandinGetIfTable gives the stand-in IPHLPAPI.DLL the
-// table of the same step. The script and its cursor live here because this DLL stays loaded for
-// the whole process, while the program loads and frees IP Helper on every sample.
+// NETGLANCE_STANDIN_SCRIPT, and the NetglanceStandin... exports give the stand-in IPHLPAPI.DLL
+// the tables of the same step. The script, its cursor and the tables GetIfTable2 handed out live
+// here because this DLL stays loaded for the whole process, while the program loads and frees
+// IP Helper on every sample.
 //
 // The connection check is the first thing each tick of the program does, which makes it the
-// place where a test can hold the program between two ticks (NETGLANCE_STANDIN_GATE, below).
+// place where a test can hold the program between two ticks (NETGLANCE_STANDIN_GATE, below), and
+// where it can note what the program's status line showed after the tick before.
+//
+// Vista's headers, as the program is built: MIB_IF_ROW2 and MIB_IF_TABLE2 exactly as it reads them.
+#define _WIN32_WINNT 0x0600
+#include <winsock2.h>
+#include <ws2ipdef.h>
 #include <windows.h>
 #include <iphlpapi.h>
+#include <netioapi.h>
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
+#include <set>
 #include <string>
 
 #include "standin_log.h"
@@ -24,9 +34,19 @@ constexpr DWORD kConnectionLan = 0x02;
 
 // The fields of MIB_IFROW that the program reads sit where the published structure has them.
 static_assert(sizeof(MIB_IFROW) == 860);
-static_assert(offsetof(MIB_IFROW, dwSpeed) == 524 && offsetof(MIB_IFROW, dwPhysAddrLen) == 528 &&
-              offsetof(MIB_IFROW, bPhysAddr) == 532 && offsetof(MIB_IFROW, dwInOctets) == 552 &&
+static_assert(offsetof(MIB_IFROW, dwIndex) == 512 && offsetof(MIB_IFROW, dwSpeed) == 524 &&
+              offsetof(MIB_IFROW, dwPhysAddrLen) == 528 && offsetof(MIB_IFROW, bPhysAddr) == 532 &&
+              offsetof(MIB_IFROW, dwOperStatus) == 544 && offsetof(MIB_IFROW, dwInOctets) == 552 &&
               offsetof(MIB_IFROW, dwOutOctets) == 576);
+// And those of MIB_IF_ROW2, as a 32-bit build of the system's header lays them out.
+static_assert(sizeof(MIB_IF_ROW2) == 1352 && alignof(MIB_IF_ROW2) == 8);
+static_assert(offsetof(MIB_IF_TABLE2, Table) == 8);
+static_assert(offsetof(MIB_IF_ROW2, InterfaceIndex) == 8 && offsetof(MIB_IF_ROW2, PhysicalAddressLength) == 1056 &&
+              offsetof(MIB_IF_ROW2, PhysicalAddress) == 1060 && sizeof(MIB_IF_ROW2::PhysicalAddress) == 32 &&
+              offsetof(MIB_IF_ROW2, InterfaceAndOperStatusFlags) == 1152 && offsetof(MIB_IF_ROW2, OperStatus) == 1156 &&
+              offsetof(MIB_IF_ROW2, TransmitLinkSpeed) == 1192 && offsetof(MIB_IF_ROW2, ReceiveLinkSpeed) == 1200 &&
+              offsetof(MIB_IF_ROW2, InOctets) == 1208 && offsetof(MIB_IF_ROW2, OutOctets) == 1280);
+static_assert(sizeof(MIB_IF_ROW2::InterfaceAndOperStatusFlags) == 1);
 
 std::string ReadWholeFile(const std::string& path) {
   HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
@@ -58,24 +78,82 @@ ScriptCursor& Cursor() {
   return *cursor;
 }
 
-void WriteRow(const ScriptRow& from, MIB_IFROW& row) {
+// Seconds since the process's first table answer, by the clock every stand-in logs with: the
+// time a counter of "<base>+<rate>" has run for when a table is answered now.
+double SecondsOfTraffic() {
+  static double first = -1;
+  const double now = MillisecondsNow();
+  if (first < 0) first = now;
+  return (now - first) / 1000.0;
+}
+
+// What the table readings of this moment answer: the step of the last check, after its delay.
+struct Answer {
+  const ScriptStep* step = nullptr;
+  int number = 0;
+  double seconds = 0;
+};
+Answer TakeAnswer() {
+  Answer answer;
+  answer.step = &Cursor().Current(answer.number);
+  if (answer.step->delayMs > 0) Sleep(answer.step->delayMs);
+  answer.seconds = SecondsOfTraffic();
+  return answer;
+}
+
+bool Loopback(const ScriptRow& row) { return row.addressLength == 0; }
+
+// The old table's one speed word is the transmit speed, capped as SNMP's ifSpeed is; an unknown
+// speed is 0.
+DWORD SpeedWord(uint64_t speed) {
+  if (speed == kUnknownSpeed) return 0;
+  return speed > 0xFFFFFFFFull ? 0xFFFFFFFFu : static_cast<DWORD>(speed);
+}
+
+void WriteRow(const ScriptRow& from, double seconds, MIB_IFROW& row) {
   std::memset(&row, 0, sizeof row);
   wsprintfW(row.wszName, L"standin%lu", static_cast<unsigned long>(from.index));
   row.dwIndex = from.index;
-  row.dwType = from.addressLength == 0 ? IF_TYPE_SOFTWARE_LOOPBACK : IF_TYPE_ETHERNET_CSMACD;
+  row.dwType = Loopback(from) ? IF_TYPE_SOFTWARE_LOOPBACK : IF_TYPE_ETHERNET_CSMACD;
   row.dwMtu = 1500;
-  row.dwSpeed = from.speed;
+  row.dwSpeed = SpeedWord(from.transmitSpeed);
   row.dwPhysAddrLen = from.addressLength;
   std::memcpy(row.bPhysAddr, from.address, sizeof row.bPhysAddr);
   row.dwAdminStatus = 1;
-  row.dwOperStatus = IF_OPER_STATUS_OPERATIONAL;
-  row.dwInOctets = from.inOctets;
-  row.dwOutOctets = from.outOctets;
+  row.dwOperStatus = from.down ? IF_OPER_STATUS_NON_OPERATIONAL : IF_OPER_STATUS_OPERATIONAL;
+  // 32-bit counters: what is left of the 64-bit ones.
+  row.dwInOctets = static_cast<DWORD>(from.in.At(seconds));
+  row.dwOutOctets = static_cast<DWORD>(from.out.At(seconds));
+}
+
+void WriteRow2(const ScriptRow& from, double seconds, MIB_IF_ROW2& row) {
+  std::memset(&row, 0, sizeof row);
+  const IFTYPE type = Loopback(from) ? IF_TYPE_SOFTWARE_LOOPBACK : IF_TYPE_ETHERNET_CSMACD;
+  row.InterfaceLuid.Info.IfType = type;
+  row.InterfaceLuid.Info.NetLuidIndex = from.index;
+  row.InterfaceIndex = from.index;
+  wsprintfW(row.Alias, L"standin%lu", static_cast<unsigned long>(from.index));
+  wsprintfW(row.Description, L"standin%lu", static_cast<unsigned long>(from.index));
+  row.PhysicalAddressLength = from.addressLength;
+  std::memcpy(row.PhysicalAddress, from.address, sizeof from.address);
+  std::memcpy(row.PermanentPhysicalAddress, from.address, sizeof from.address);
+  row.Mtu = 1500;
+  row.Type = type;
+  std::memcpy(&row.InterfaceAndOperStatusFlags, &from.flags, 1);
+  row.OperStatus = from.down ? IfOperStatusDown : IfOperStatusUp;
+  row.AdminStatus = NET_IF_ADMIN_STATUS_UP;
+  row.MediaConnectState = from.down ? MediaConnectStateDisconnected : MediaConnectStateConnected;
+  row.ConnectionType = NET_IF_CONNECTION_DEDICATED;
+  row.TransmitLinkSpeed = from.transmitSpeed;
+  row.ReceiveLinkSpeed = from.receiveSpeed;
+  row.InOctets = from.in.At(seconds);
+  row.OutOctets = from.out.At(seconds);
 }
 
 // As the real function: a missing size word is a bad parameter; a missing or short buffer gets
 // the size it needs and ERROR_INSUFFICIENT_BUFFER; a scripted error leaves both alone.
-DWORD AnswerGetIfTable(const ScriptStep& step, MIB_IFTABLE* table, ULONG* size, BOOL order) {
+DWORD AnswerGetIfTable(const Answer& answer, MIB_IFTABLE* table, ULONG* size, BOOL order) {
+  const ScriptStep& step = *answer.step;
   if (size == nullptr) return ERROR_INVALID_PARAMETER;
   if (step.kind == ScriptStep::Kind::Error) return step.error;
   const ULONG needed = static_cast<ULONG>(offsetof(MIB_IFTABLE, table) + step.rows.size() * sizeof(MIB_IFROW));
@@ -84,12 +162,83 @@ DWORD AnswerGetIfTable(const ScriptStep& step, MIB_IFTABLE* table, ULONG* size, 
     return ERROR_INSUFFICIENT_BUFFER;
   }
   table->dwNumEntries = static_cast<DWORD>(step.rows.size());
-  for (size_t i = 0; i < step.rows.size(); ++i) WriteRow(step.rows[i], table->table[i]);
+  for (size_t i = 0; i < step.rows.size(); ++i) WriteRow(step.rows[i], answer.seconds, table->table[i]);
   if (order) {
     std::stable_sort(table->table, table->table + step.rows.size(),
                      [](const MIB_IFROW& a, const MIB_IFROW& b) { return a.dwIndex < b.dwIndex; });
   }
   return NO_ERROR;
+}
+
+// The tables GetIfTable2 handed out and FreeMibTable has not freed yet. Never freed: the process
+// ends with it.
+std::set<void*>& HandedOut() {
+  static std::set<void*>* tables = new std::set<void*>;
+  return *tables;
+}
+
+// What GetIfTable2 leaves in *Table when it fails. The function promises a table only when it
+// succeeds, so a caller may neither read nor free what is there then: this is a pointer it never
+// handed out, to a page that cannot be read, so that reading it faults and freeing it shows in
+// the log as a free of something that was never a table.
+void* NoTable() {
+  static void* page = VirtualAlloc(nullptr, 4096, MEM_RESERVE, PAGE_NOACCESS);
+  return page;
+}
+
+unsigned long Address(const void* pointer) { return static_cast<unsigned long>(reinterpret_cast<uintptr_t>(pointer)); }
+
+// The table in one block of the process heap, as the system allocates it, for FreeMibTable.
+DWORD AnswerGetIfTable2(const Answer& answer, MIB_IF_TABLE2** out) {
+  const ScriptStep& step = *answer.step;
+  if (out == nullptr) return ERROR_INVALID_PARAMETER;
+  if (step.kind == ScriptStep::Kind::Error) {
+    *out = static_cast<MIB_IF_TABLE2*>(NoTable());
+    return step.error;
+  }
+  const size_t bytes = std::max(sizeof(MIB_IF_TABLE2), offsetof(MIB_IF_TABLE2, Table) + step.rows.size() * sizeof(MIB_IF_ROW2));
+  auto* table = static_cast<MIB_IF_TABLE2*>(HeapAlloc(GetProcessHeap(), HEAP_ZERO_MEMORY, bytes));
+  if (table == nullptr) {
+    *out = static_cast<MIB_IF_TABLE2*>(NoTable());
+    return ERROR_NOT_ENOUGH_MEMORY;
+  }
+  table->NumEntries = static_cast<ULONG>(step.rows.size());
+  for (size_t i = 0; i < step.rows.size(); ++i) WriteRow2(step.rows[i], answer.seconds, table->Table[i]);
+  HandedOut().insert(table);
+  *out = table;
+  return NO_ERROR;
+}
+
+// The program's status line as it reads now: its main window among this thread's windows, and
+// that window's child 0. InternalGetWindowText sends no message, so the program sees nothing of
+// this. Hexadecimal Windows-1251 bytes, which the harness turns back into the text exactly;
+// "none" when the thread has no such window.
+std::string StatusLabelHex() {
+  HWND main = nullptr;
+  EnumThreadWindows(
+      GetCurrentThreadId(),
+      [](HWND window, LPARAM found) WINAPI -> BOOL {
+        wchar_t name[32] = {};
+        if (GetClassNameW(window, name, 32) > 0 && lstrcmpW(name, L"WindowClass_0") == 0) {
+          *reinterpret_cast<HWND*>(found) = window;
+          return FALSE;
+        }
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&main));
+  HWND label = main != nullptr ? GetDlgItem(main, 0) : nullptr;
+  if (label == nullptr) return "none";
+  wchar_t text[256] = {};
+  const int length = InternalGetWindowText(label, text, 256);
+  char bytes[256] = {};
+  const int count = length > 0 ? WideCharToMultiByte(1251, 0, text, length, bytes, sizeof bytes, nullptr, nullptr) : 0;
+  std::string hex;
+  char pair[3];
+  for (int i = 0; i < count; ++i) {
+    wsprintfA(pair, "%02x", static_cast<unsigned char>(bytes[i]));
+    hex += pair;
+  }
+  return hex;
 }
 
 // The gate, when NETGLANCE_STANDIN_GATE names one: every connection check, once logged, counts
@@ -142,19 +291,52 @@ extern "C" BOOL WINAPI InternetGetConnectedState(DWORD* flags, DWORD /*reserved*
   if (flags != nullptr) *flags = online ? kConnectionLan : 0;
   Gate& gate = TheGate();
   if (gate.named()) Gate::ShowWhatWasDrawn();
-  Log("online %d step=%d", online ? 1 : 0, number);
+  Log("online %d step=%d label=%s", online ? 1 : 0, number, StatusLabelHex().c_str());
   if (gate.named()) gate.Pass();
+  // A freeze of the whole process (a drag, a busy machine, a debugger): the program's thread
+  // goes nowhere until it is over, whatever its timer says.
+  if (step.freezeMs > 0) {
+    Log("freeze step=%d ms=%lu", number, static_cast<unsigned long>(step.freezeMs));
+    Sleep(step.freezeMs);
+    Log("thaw step=%d", number);
+  }
   return online ? TRUE : FALSE;
 }
 
-// For the stand-in IPHLPAPI.DLL: its GetIfTable, answered from the step of the last check.
-extern "C" DWORD WINAPI NetglanceStandinGetIfTable(MIB_IFTABLE* table, ULONG* size, BOOL order) {
-  int number = 0;
-  const ScriptStep& step = Cursor().Current(number);
+// For the stand-in IPHLPAPI.DLL, which names its variant for the log: its GetIfTable, answered
+// from the step of the last check.
+extern "C" DWORD WINAPI NetglanceStandinGetIfTable(const char* variant, MIB_IFTABLE* table, ULONG* size, BOOL order) {
   const ULONG sizeIn = size != nullptr ? *size : 0;
-  if (step.delayMs > 0) Sleep(step.delayMs);
-  const DWORD status = AnswerGetIfTable(step, table, size, order);
-  Log("getiftable step=%d rows=%u status=%lu size=%lu", number,
-      status == NO_ERROR ? static_cast<unsigned>(step.rows.size()) : 0u, status, sizeIn);
+  const Answer answer = TakeAnswer();
+  const DWORD status = AnswerGetIfTable(answer, table, size, order);
+  Log("getiftable step=%d rows=%u status=%lu size=%lu variant=%s", answer.number,
+      status == NO_ERROR ? static_cast<unsigned>(answer.step->rows.size()) : 0u, status, sizeIn, variant);
   return status;
+}
+
+// Its GetIfTable2: the same rows, in a table of their own that FreeMibTable must free. The log
+// names what was left in *Table: the table, the pointer that is none (after a failure), or none.
+extern "C" DWORD WINAPI NetglanceStandinGetIfTable2(const char* variant, MIB_IF_TABLE2** table) {
+  const Answer answer = TakeAnswer();
+  const DWORD status = AnswerGetIfTable2(answer, table);
+  if (table == nullptr) {
+    Log("getiftable2 step=%d rows=0 status=%lu table=none variant=%s", answer.number, status, variant);
+  } else {
+    Log("getiftable2 step=%d rows=%u status=%lu table=0x%08lx variant=%s", answer.number,
+        status == NO_ERROR ? static_cast<unsigned>(answer.step->rows.size()) : 0u, status, Address(*table), variant);
+  }
+  return status;
+}
+
+// Its FreeMibTable: frees a table it handed out and has not freed yet (spoilt first, so that a
+// program that reads it afterwards reads nonsense); anything else is left alone and logged
+// with "-> 0", as a free of something that is no table would corrupt a real process's heap.
+extern "C" void WINAPI NetglanceStandinFreeMibTable(const char* variant, void* memory) {
+  const bool ours = HandedOut().erase(memory) == 1;
+  if (ours) {
+    const SIZE_T size = HeapSize(GetProcessHeap(), 0, memory);
+    if (size != static_cast<SIZE_T>(-1)) std::memset(memory, 0xDD, size);
+    HeapFree(GetProcessHeap(), 0, memory);
+  }
+  Log("freemibtable table=0x%08lx variant=%s -> %d", Address(memory), variant, ours ? 1 : 0);
 }
