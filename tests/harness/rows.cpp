@@ -15,6 +15,7 @@
 #include "bodies.h"
 #include "row.h"
 #include "run.h"
+#include "support/status_line_look.h"
 #include "text.h"
 
 namespace netglance::harness {
@@ -136,28 +137,51 @@ Row WithoutStartUpIcon(const char* name, Netshell netshell) {
   };
 }
 
-// The status line from its first text to the widest a table of 32-bit rows gives and back, each
-// tick's line judged whole on the screen (ExpectPicture): at `dpi`, the default GUI font is
-// scaled, and a line that does not fit the label in it must be shown in the largest size that
-// does. The table grows to 9,000 rows of 4,294,967,295 bit/s, each carrying 900,000,000 bytes a
-// second both ways (below what twice its link speed allows in 0.9 s, and below 2^31).
+// The status line from its first text to the longest the program can show and back, each tick's
+// line judged whole on the screen (ExpectPicture), at `dpi`: the default GUI font is scaled with
+// it, and a line that does not fit the label in that font must be shown in the largest size that
+// does. The longest line has every number at its largest: a link of 2^64 - 2 bit/s (2^64 - 1 is
+// "unknown"), and 2^64 - 1 bytes both ways in a second, all a 64-bit counter can go on by in one
+// comparison: 20 characters each. XP's table, with 32-bit counters and speeds, cannot carry them.
 Row WholeStatusLine(const char* name, int dpi) {
-  const std::string fast = "/02-00-00-00-00-0a/";
+  // Wine scales a window's caption with the DPI: the program's is larger than the one this
+  // harness, started before the row set the DPI, works out for the same client area.
+  const Action takesTheDpi{"the program runs at " + std::to_string(dpi) + " DPI", [dpi](Run& run) {
+                             RECT outer{}, client{};
+                             GetWindowRect(run.window(), &outer);
+                             GetClientRect(run.window(), &client);
+                             RECT here = client;
+                             AdjustWindowRectEx(&here, WS_CAPTION | WS_SYSMENU, FALSE, 0);
+                             const int frame = (outer.bottom - outer.top) - client.bottom;
+                             const int frameHere = (here.bottom - here.top) - client.bottom;
+                             const int harnessDpi = testing::ScreenDpi();
+                             if (dpi == harnessDpi) {
+                               EXPECT_EQ(frame, frameHere) << "the caption and frame are not those of " << dpi << " DPI";
+                             } else {
+                               EXPECT_GT(frame, frameHere) << "the caption and frame are those of " << harnessDpi
+                                                           << " DPI, not " << dpi;
+                             }
+                           }};
+  const std::string first = "1/02-00-00-00-00-0a/", second = " 2/02-00-00-00-00-0b/";
+  const std::string fastest = "/18446744073709551614", most = "18446744073709551615";
   return {
       .name = name,
       .ticks =
           {
-              {"table 1" + fast + "1000/1000/0", kStartUpText, {}, {}, {ExpectPicture()}},
-              {"table 1" + fast + "1000/1000/0", Status("0.00", "0.00", "0.00"), {}, {}, {ExpectPicture()}},
-              {"table 1" + fast + "205800/11240/100000000", Status("100000.00", "200.00", "10.00"), {}, {},
+              {"table " + first + "1000/1000/0", kStartUpText, {}, {}, {takesTheDpi, ExpectPicture()}},
+              {"table " + first + "1000/1000/0", Status("0.00", "0.00", "0.00"), {}, {}, {ExpectPicture()}},
+              {"table " + first + "205800/11240/100000000", Status("100000.00", "200.00", "10.00"), {}, {},
                {ExpectPicture()}},
-              {"rows 9000 1" + fast + "205800/11240/4294967295", Status("38654705655.00", "0.00", "0.00"), {}, {},
+              // The fastest link appears: it counts from the next reading on.
+              {"table " + first + "205800/11240/0" + second + "0/0" + fastest,
+               Status("18446744073709552.00", "0.00", "0.00"), {}, {}, {ExpectPicture()}},
+              {"table " + first + "205800/11240/0" + second + most + "/" + most + fastest,
+               Status("18446744073709552.00", "18014398509481984.00", "18014398509481984.00"), {}, {},
                {ExpectPicture()}},
-              {"rows 9000 1" + fast + "900205800/900011240/4294967295",
-               Status("38654705655.00", "7910156250.00", "7910156250.00"), {}, {}, {ExpectPicture()}},
               // Back to a short line, which at 96 DPI has the default font again.
-              {"table 1" + fast + "900205800/900011240/0", Status("0.00", "0.00", "0.00"), {}, {}, {ExpectPicture()}},
+              {"table " + first + "205800/11240/0", Status("0.00", "0.00", "0.00"), {}, {}, {ExpectPicture()}},
           },
+      .xpTwin = false,
       .dpi = dpi,
   };
 }
