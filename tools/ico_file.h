@@ -1,6 +1,7 @@
 // Square pictures drawn pixel by pixel and written as .ico files, for the icon generators here.
-// Each icon holds one image per size, 32-bit BGRA with its 1-bit AND mask (set where a pixel is
-// fully transparent, for systems that draw icons without the alpha channel).
+// Each icon holds one image per size: 32-bit BGRA with its 1-bit AND mask (set where a pixel is
+// fully transparent, for systems that draw icons without the alpha channel), or, for the 256x256
+// image, a PNG stream, which is how Windows expects that size (a bitmap of it would be 256 KB).
 #pragma once
 
 #include <cstdint>
@@ -14,13 +15,13 @@ struct Rgb {
   uint8_t r, g, b;
 };
 
-// One square image, top row first; every pixel opaque unless cleared.
+// One square image, top row first; every pixel opaque unless cleared or made translucent.
 class Image {
  public:
-  Image(int size, Rgb ground) : size_(size), pixels_(static_cast<size_t>(size) * size, {ground, true}) {}
+  Image(int size, Rgb ground) : size_(size), pixels_(static_cast<size_t>(size) * size, {ground, 0xFF}) {}
   int size() const { return size_; }
   Rgb at(int x, int y) const { return pixels_[Index(x, y)].colour; }
-  bool opaque(int x, int y) const { return pixels_[Index(x, y)].opaque; }
+  uint8_t alpha(int x, int y) const { return pixels_[Index(x, y)].alpha; }
 
   // Fills a rectangle given on the 16x16 grid, inclusive, scaled to the image's size.
   void Fill(int left, int top, int right, int bottom, Rgb colour) {
@@ -30,16 +31,24 @@ class Image {
   // Fills a rectangle of pixels, inclusive.
   void FillPixels(int left, int top, int right, int bottom, Rgb colour) {
     for (int y = top; y <= bottom; ++y) {
-      for (int x = left; x <= right; ++x) pixels_[Index(x, y)] = {colour, true};
+      for (int x = left; x <= right; ++x) pixels_[Index(x, y)] = {colour, 0xFF};
     }
   }
-  // Makes one pixel fully transparent.
-  void Clear(int x, int y) { pixels_[Index(x, y)] = {{0, 0, 0}, false}; }
+  // Makes one pixel fully transparent (and black, which compresses best).
+  void Clear(int x, int y) { pixels_[Index(x, y)] = {{0, 0, 0}, 0}; }
+  // Sets one pixel's opacity, 0 (transparent) to 255, keeping its colour.
+  void SetAlpha(int x, int y, uint8_t alpha) {
+    if (alpha == 0) {
+      Clear(x, y);
+    } else {
+      pixels_[Index(x, y)].alpha = alpha;
+    }
+  }
 
  private:
   struct Pixel {
     Rgb colour;
-    bool opaque;
+    uint8_t alpha;
   };
   size_t Index(int x, int y) const { return static_cast<size_t>(y) * size_ + x; }
 
@@ -73,42 +82,65 @@ inline std::vector<uint8_t> IconImage(const Image& image) {
   for (int y = n - 1; y >= 0; --y) {
     for (int x = 0; x < n; ++x) {
       const Rgb c = image.at(x, y);
-      out.insert(out.end(), {c.b, c.g, c.r, static_cast<uint8_t>(image.opaque(x, y) ? 0xFF : 0)});
+      out.insert(out.end(), {c.b, c.g, c.r, image.alpha(x, y)});
     }
   }
   for (int y = n - 1; y >= 0; --y) {
     std::vector<uint8_t> row(maskRow, 0);
     for (int x = 0; x < n; ++x) {
-      if (!image.opaque(x, y)) row[x / 8] |= static_cast<uint8_t>(0x80 >> (x % 8));
+      if (image.alpha(x, y) == 0) row[x / 8] |= static_cast<uint8_t>(0x80 >> (x % 8));
     }
     out.insert(out.end(), row.begin(), row.end());
   }
   return out;
 }
 
-// The .ico file of the images, in the order given (smallest first, by custom).
-inline std::vector<uint8_t> IcoFile(const std::vector<Image>& images) {
-  std::vector<std::vector<uint8_t>> encoded;
-  for (const Image& image : images) encoded.push_back(IconImage(image));
+// The image's pixels as RGBA rows, top row first, as a PNG stream of it holds them.
+inline std::vector<uint8_t> RgbaRows(const Image& image) {
+  std::vector<uint8_t> out;
+  for (int y = 0; y < image.size(); ++y) {
+    for (int x = 0; x < image.size(); ++x) {
+      const Rgb c = image.at(x, y);
+      out.insert(out.end(), {c.r, c.g, c.b, image.alpha(x, y)});
+    }
+  }
+  return out;
+}
 
+// One image of an .ico file as it is stored: its size and its bytes (IconImage, or a PNG stream).
+struct IcoEntry {
+  int size;
+  std::vector<uint8_t> bytes;
+};
+
+// The .ico file of the entries, in the order given (smallest first, by custom). The directory
+// gives a size of 256 as 0, as the format has it.
+inline std::vector<uint8_t> IcoFile(const std::vector<IcoEntry>& entries) {
   std::vector<uint8_t> out;
   Put16(out, 0);  // reserved
   Put16(out, 1);  // icon
-  Put16(out, static_cast<unsigned>(images.size()));
-  unsigned offset = 6 + 16 * static_cast<unsigned>(images.size());
-  for (size_t i = 0; i < images.size(); ++i) {
-    out.push_back(static_cast<uint8_t>(images[i].size()));
-    out.push_back(static_cast<uint8_t>(images[i].size()));
+  Put16(out, static_cast<unsigned>(entries.size()));
+  unsigned offset = 6 + 16 * static_cast<unsigned>(entries.size());
+  for (const IcoEntry& entry : entries) {
+    out.push_back(static_cast<uint8_t>(entry.size));
+    out.push_back(static_cast<uint8_t>(entry.size));
     out.push_back(0);  // no palette
     out.push_back(0);
     Put16(out, 1);   // planes
     Put16(out, 32);  // bits per pixel
-    Put32(out, static_cast<unsigned>(encoded[i].size()));
+    Put32(out, static_cast<unsigned>(entry.bytes.size()));
     Put32(out, offset);
-    offset += static_cast<unsigned>(encoded[i].size());
+    offset += static_cast<unsigned>(entry.bytes.size());
   }
-  for (const auto& image : encoded) out.insert(out.end(), image.begin(), image.end());
+  for (const IcoEntry& entry : entries) out.insert(out.end(), entry.bytes.begin(), entry.bytes.end());
   return out;
+}
+
+// The .ico file of the images, each as a bitmap.
+inline std::vector<uint8_t> IcoFile(const std::vector<Image>& images) {
+  std::vector<IcoEntry> entries;
+  for (const Image& image : images) entries.push_back({image.size(), IconImage(image)});
+  return IcoFile(entries);
 }
 
 inline bool WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {

@@ -3,9 +3,21 @@
 # from the deb822 file debian.sources (Debian 12's layout) or, on a machine set up the older way,
 # from the one-line entries of sources.list.
 
-# deb_src_present APT_DIR: true once our deb-src file is there (in either format).
+# deb_src_present APT_DIR: true once apt has deb-src entries for bookworm: our file (in either
+# format), or the machine's own, a deb822 stanza whose Types name deb-src or a deb-src line.
 deb_src_present() {
-  [ -f "$1/sources.list.d/netglance-src.sources" ] || [ -f "$1/sources.list.d/netglance-src.list" ]
+  [ -f "$1/sources.list.d/netglance-src.sources" ] || [ -f "$1/sources.list.d/netglance-src.list" ] && return 0
+  local file
+  for file in "$1"/sources.list.d/*.sources; do
+    [ -f "$file" ] || continue
+    awk -v RS= '/(^|\n)Types:[^\n]*[[:space:]]deb-src([[:space:]]|$)/ && /(^|\n)Suites:[^\n]*[[:space:]]bookworm([[:space:]]|$)/ { found = 1 }
+                END { exit !found }' "$file" && return 0
+  done
+  for file in "$1/sources.list" "$1"/sources.list.d/*.list; do
+    [ -f "$file" ] || continue
+    grep -qE '^[[:space:]]*deb-src[[:space:]].*[[:space:]]bookworm[[:space:]]' "$file" && return 0
+  done
+  return 1
 }
 
 # deb_src_entries APT_DIR: prints the name of the file to write (under sources.list.d) and then

@@ -66,7 +66,6 @@ class HistoryGraph {
   void RenderHistoryGraph(int32_t barHeight);
 
   const TrafficHistory& history() const { return history_; }
-  GraphImage currentImage() const { return current_; }
 
   // Releases the graph image shown last. Only for shutdown, after the view is gone: the view
   // refers to the image without owning it.

@@ -5,7 +5,8 @@
 
 #include <cstdint>
 
-#include "core/traffic_types.h"
+#include "core/activity_state.h"
+#include "core/interface_sample.h"
 
 namespace netglance {
 

@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include "counters/system_directory.h"
+#include "system/system_library.h"
 
 namespace netglance {
 

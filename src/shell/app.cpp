@@ -1,12 +1,16 @@
 #include "shell/app.h"
 
 #include "shell/background_painter.h"
+#include "shell/background_picture.h"
 #include "shell/png_image.h"
+#include "shell/wininet_connectivity.h"
 
 namespace netglance {
 
-NetglanceApp::NetglanceApp(HINSTANCE module, HANDLE heap, TrayShell& tray, MillisecondClock clock)
+NetglanceApp::NetglanceApp(HINSTANCE module, HANDLE heap, TrayShell& tray, Connectivity& connectivity,
+                           MillisecondClock clock)
     : module_(module),
+      connectivity_(connectivity),
       clock_(clock),
       events_(heap),
       sampler_(ipHelper_),
@@ -21,17 +25,11 @@ bool NetglanceApp::Start() {
   runtime_ = InitGuiRuntime(module_);
   background_.reset(LoadPngFromMemory(kBackgroundPicture, kBackgroundPictureSize));
 
-  if (!window_.Create(runtime_, events_, tray_)) {
+  if (!window_.Create(runtime_, background_.get(), events_, tray_)) {
     // Nothing could ever close a loop without a window: give back what was made and stop.
     Shutdown();
     return false;
   }
-  SetWindowBackground(window_.get(), background_.get());
-
-  window_.label().Create(window_.get(), runtime_);
-  window_.label().SetColours();
-  window_.view().Create(window_.get(), runtime_);
-
   window_.MakeToolWindow();
   StartTickTimer(window_.get());
   tray_.AddTrayIndicator(window_.get());
@@ -54,17 +52,6 @@ DWORD NetglanceApp::Tick() {
   return readingBegan_;
 }
 
-bool NetglanceApp::IsOnline() {
-  if (!winInetTried_) {
-    winInetTried_ = true;
-    winInet_ = SystemLibrary(L"wininet.dll");
-    getConnectedState_ = winInet_.Find<GetConnectedStateFn>("InternetGetConnectedState");
-  }
-  if (getConnectedState_ == nullptr) return false;
-  DWORD flags = 0;
-  return getConnectedState_(&flags, 0) != FALSE;
-}
-
 bool NetglanceApp::SampleInterfaces(InterfaceSample& sample) {
   // The system's own clock, whatever clock the monitor was given: it times the next tick.
   readingBegan_ = GetTickCount();
@@ -80,9 +67,7 @@ void NetglanceApp::Shutdown() {
   tray_.RemoveTrayIndicator();
   // IP Helper is freed at the end of every read; WinINet stays loaded until here, and is never
   // loaded again.
-  winInetTried_ = true;
-  getConnectedState_ = nullptr;
-  winInet_.reset();
+  connectivity_.Release();
   window_.Destroy();
   runtime_.accelerators.reset();
   // The view is gone, so the images it showed can go.
@@ -91,7 +76,8 @@ void NetglanceApp::Shutdown() {
 }
 
 int RunNetglance(HINSTANCE module, HANDLE heap) {
-  NetglanceApp app(module, heap, SystemTrayShell());
+  WinInetConnectivity connectivity;
+  NetglanceApp app(module, heap, SystemTrayShell(), connectivity);
   if (!app.Start()) return 1;
   app.Run();
   app.Shutdown();

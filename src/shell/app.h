@@ -1,8 +1,7 @@
 // The program as a whole: start-up in its fixed order, the event loop, and shutdown in its
 // fixed order. The entry point makes the private heap, runs these three and ends the process.
-// The program is also the tick's outside world (MonitorEnv): WinINet's connection state, IP
-// Helper's interface table, the system's millisecond tick count, the tray icon and the status
-// label.
+// The program is also the tick's outside world (MonitorEnv): the connection state, IP Helper's
+// interface table, the system's millisecond tick count, the tray icon and the status label.
 #pragma once
 
 #include <windows.h>
@@ -11,8 +10,8 @@
 #include "core/monitor_env.h"
 #include "core/traffic_monitor.h"
 #include "counters/interface_sampler.h"
-#include "counters/system_directory.h"
 #include "counters/win32_ip_helper.h"
+#include "shell/connectivity.h"
 #include "shell/event_loop.h"
 #include "shell/gui_runtime.h"
 #include "shell/main_window.h"
@@ -26,9 +25,12 @@ class NetglanceApp final : public MonitorEnv {
   // The clock the tick reads; GetTickCount unless a test passes its own.
   using MillisecondClock = DWORD(WINAPI*)();
 
-  // The window events are queued on `heap`. `tray` is the shell the tray icon talks to; `clock`
-  // the millisecond clock the tick measures the time between its samples with.
-  NetglanceApp(HINSTANCE module, HANDLE heap, TrayShell& tray, MillisecondClock clock = &GetTickCount);
+  // The window events are queued on `heap`. `tray` is the shell the tray icon talks to;
+  // `connectivity` answers whether the machine is online, and is released at shutdown; both must
+  // outlive the program. `clock` is the millisecond clock the tick measures the time between its
+  // samples with.
+  NetglanceApp(HINSTANCE module, HANDLE heap, TrayShell& tray, Connectivity& connectivity,
+               MillisecondClock clock = &GetTickCount);
   // Whatever Shutdown has not released yet is released now, in the same order.
   ~NetglanceApp() override { Shutdown(); }
   NetglanceApp(const NetglanceApp&) = delete;
@@ -44,12 +46,8 @@ class NetglanceApp final : public MonitorEnv {
   // left to release.
   void Shutdown();
 
-  // The tick's outside world. InternetGetConnectedState answers non-zero: WinINet is loaded at
-  // the first check, from the system directory by its full path, and stays until shutdown
-  // (without the library or the function every answer is false). The program does not import it:
-  // an imported DLL that is not one of the system's KnownDLLs is looked for beside the exe first,
-  // and its code would run before WinMain.
-  bool IsOnline() override;
+  // The tick's outside world.
+  bool IsOnline() override { return connectivity_.IsOnline(); }
   bool SampleInterfaces(InterfaceSample& sample) override;
   uint32_t MillisecondsNow() override { return clock_(); }
   void ShowActivity(ActivityState state) override;
@@ -64,18 +62,18 @@ class NetglanceApp final : public MonitorEnv {
   HistoryGraph& graph() { return graph_; }
 
  private:
-  using GetConnectedStateFn = BOOL(WINAPI*)(DWORD* flags, DWORD reserved);
-
   // One tick of the timer; answers the moment (GetTickCount) its reading of the interface table
   // began, or it began itself when it read nothing, by which the next tick is timed.
   DWORD Tick();
 
   // Each member is released after every member declared below it, which is the order of
-  // shutdown read from the bottom up: the tray icon goes while the window still exists, any
-  // library still loaded before the window, the window (with its controls, its timer, the
-  // label's brush and then its class) before the accelerators, the graph images once no view
-  // can show them, and the background picture last.
+  // shutdown read from the bottom up: the tray icon goes while the window still exists, what
+  // the connection checks took (the connectivity is the caller's, released by hand) before the
+  // window, the window (with its controls, its timer, the label's brush and then its class)
+  // before the accelerators, the graph images once no view can show them, and the background
+  // picture last.
   HINSTANCE module_;
+  Connectivity& connectivity_;
   MillisecondClock clock_;
   ScopedBitmap background_;  // background image 6; the painter only refers to it
   GuiRuntime runtime_;       // the accelerators
@@ -85,15 +83,12 @@ class NetglanceApp final : public MonitorEnv {
   InterfaceSampler sampler_;
   TrayIndicator tray_;
   DWORD readingBegan_ = 0;  // GetTickCount when the last reading of the table began
-  bool winInetTried_ = false;
-  SystemLibrary winInet_;
-  GetConnectedStateFn getConnectedState_ = nullptr;  // from winInet_, while it is loaded
   HistoryGraph graph_;
   TrafficMonitor monitor_;
 };
 
-// Start, Run and Shutdown with the system's tray; the exit code: 0, or 1 when the window could
-// not be made.
+// Start, Run and Shutdown with the system's tray and WinINet; the exit code: 0, or 1 when the
+// window could not be made.
 int RunNetglance(HINSTANCE module, HANDLE heap);
 
 }  // namespace netglance

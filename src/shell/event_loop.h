@@ -48,7 +48,6 @@ class GuiEventQueue {
   void QueueWindowEvent(GuiEvent event);
   // Takes the oldest window event; false when there is none.
   bool TakeWindowEvent(GuiEvent& event);
-  size_t queuedCount() const { return count_ + (closeHeld_ ? 1 : 0); }
 
   // The pending slot: recording replaces what it held.
   void RecordPending(GuiEvent event) { pending_ = event; }

@@ -117,16 +117,4 @@ void GraphView::ReleaseGraphImage(GraphImage image) {
   }
 }
 
-int GraphView::liveImages() const {
-  int live = 0;
-  for (const ScopedBitmap& slot : images_) live += slot ? 1 : 0;
-  return live;
-}
-
-HBITMAP GraphViewBitmap(HWND view) {
-  DWORD_PTR self = 0;
-  if (view == nullptr || !GetWindowSubclass(view, &GraphView::Proc, 0, &self)) return nullptr;
-  return reinterpret_cast<const GraphView*>(self)->shown_;
-}
-
 }  // namespace netglance

@@ -42,11 +42,7 @@ class GraphView final : public GraphCanvas {
   // Deletes `image`, if this view made it and has not deleted it yet.
   void ReleaseGraphImage(GraphImage image) override;
 
-  // How many of the images it made are alive.
-  int liveImages() const;
-
  private:
-  friend HBITMAP GraphViewBitmap(HWND view);
   static LRESULT CALLBACK Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR self);
   void Draw(HDC dc) const;
 
@@ -55,8 +51,5 @@ class GraphView final : public GraphCanvas {
   HBITMAP shown_ = nullptr;  // what the view shows
   ScopedBitmap images_[kImageSlots];
 };
-
-// The bitmap that the graph view `view` shows; null when it shows none or is no graph view.
-HBITMAP GraphViewBitmap(HWND view);
 
 }  // namespace netglance

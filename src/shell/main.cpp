@@ -1,6 +1,6 @@
 // The entry point: the DLL search limited to the system directory, the module handle and the
-// private heap, the program, then the end of the process. Nothing is read from the command line
-// or the environment.
+// private heap, the program, then the end of the process with the program's exit code (0, or 1
+// when the window could not be made). Nothing is read from the command line or the environment.
 #include <windows.h>
 
 #include "shell/app.h"

@@ -2,6 +2,7 @@
 
 #include <commctrl.h>
 
+#include "shell/background_painter.h"
 #include "shell/text_1251.h"
 #include "shell/window_texts.h"
 
@@ -41,7 +42,7 @@ WindowPlacement ComputeMainWindowPlacement() {
   return WindowPlacement{(screenWidth - width) / 2, (screenHeight - height) / 2, width, height};
 }
 
-bool MainWindow::Create(const GuiRuntime& runtime, GuiEventQueue& events, TrayIndicator& tray) {
+bool MainWindow::Create(const GuiRuntime& runtime, HBITMAP background, GuiEventQueue& events, TrayIndicator& tray) {
   if (window_) return false;
   events_ = &events;
   tray_ = &tray;
@@ -63,7 +64,14 @@ bool MainWindow::Create(const GuiRuntime& runtime, GuiEventQueue& events, TrayIn
   // The creation parameter carries this object to the procedure from WM_NCCREATE on.
   window_.reset(CreateWindowExW(0, kMainWindowClass, title.c_str(), kMainWindowStyle, place.x, place.y,
                                 place.width, place.height, nullptr, nullptr, runtime.module, this));
-  return static_cast<bool>(window_);
+  if (!window_) return false;
+
+  // The background first: the view has the part of the window under it painted as it is made.
+  SetWindowBackground(window_.get(), background);
+  label_.Create(window_.get(), runtime);
+  label_.SetColours();
+  view_.Create(window_.get(), runtime);
+  return true;
 }
 
 void MainWindow::MakeToolWindow() {

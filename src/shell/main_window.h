@@ -41,11 +41,15 @@ class MainWindow {
   MainWindow(const MainWindow&) = delete;
   MainWindow& operator=(const MainWindow&) = delete;
 
-  // Registers the window class and creates the window hidden. Its procedure records its events
-  // in `events` and hands "TaskbarCreated" to `tray` (RecheckTrayIndicator); both must outlive
-  // the window. False when the window cannot be made (or has been made already); the class, if
-  // it was registered, is then kept until Destroy.
-  bool Create(const GuiRuntime& runtime, GuiEventQueue& events, TrayIndicator& tray);
+  // Registers the window class, creates the window hidden and gives it `background`, tiled
+  // (SetWindowBackground; the caller keeps the bitmap alive for as long as the window can be
+  // painted, and without one the window keeps its class brush), then its controls: the status
+  // label with its colours, and the graph view, under which the background shows until the
+  // first graph. Its procedure records its events in `events` and hands "TaskbarCreated" to
+  // `tray` (RecheckTrayIndicator); both must outlive the window. True when the window was made,
+  // whether or not its controls could be; false when it cannot be made (or has been made
+  // already), and the class, if it was registered, is then kept until Destroy.
+  bool Create(const GuiRuntime& runtime, HBITMAP background, GuiEventQueue& events, TrayIndicator& tray);
 
   // The monitor told when the system resumes from sleep or hibernation; it must outlive the
   // window.

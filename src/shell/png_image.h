@@ -12,8 +12,4 @@ namespace netglance {
 // not a PNG or is corrupt or truncated. The caller owns the bitmap.
 HBITMAP LoadPngFromMemory(const uint8_t* data, size_t size);
 
-// The window background picture, embedded in the program.
-extern const uint8_t kBackgroundPicture[];
-extern const size_t kBackgroundPictureSize;
-
 }  // namespace netglance

@@ -1,7 +1,7 @@
 // One small owner per kind of Windows handle, so that no handle is released by hand and every
 // path out of a function releases what it made. Each is move-only; release() hands the handle
 // over to a new owner. The others live beside what makes their handles: a loaded library is a
-// SystemLibrary (counters/system_directory.h), a tray icon a ShellIcon (tray_indicator.h). A
+// SystemLibrary (system/system_library.h), a tray icon a ShellIcon (tray_indicator.h). A
 // child window has no owner of its own: its parent destroys it.
 #pragma once
 

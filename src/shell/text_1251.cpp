@@ -16,14 +16,4 @@ std::wstring WideFrom1251(std::string_view text) {
   return wide;
 }
 
-std::string Text1251FromWide(std::wstring_view text) {
-  if (text.empty()) return {};
-  const int n = WideCharToMultiByte(kCyrillicCodePage, 0, text.data(), static_cast<int>(text.size()), nullptr, 0,
-                                    nullptr, nullptr);
-  std::string bytes(static_cast<size_t>(n), '\0');
-  WideCharToMultiByte(kCyrillicCodePage, 0, text.data(), static_cast<int>(text.size()), bytes.data(), n, nullptr,
-                      nullptr);
-  return bytes;
-}
-
 }  // namespace netglance

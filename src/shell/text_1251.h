@@ -10,7 +10,4 @@ namespace netglance {
 
 std::wstring WideFrom1251(std::string_view text);
 
-// The reverse, for reading a control's text back: characters outside 1251 become '?'.
-std::string Text1251FromWide(std::wstring_view text);
-
 }  // namespace netglance

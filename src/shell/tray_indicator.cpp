@@ -1,11 +1,11 @@
 // The notification-area icon: five lazily extracted icons, the three requests to the shell, and
-// finding out whether the shell holds the icon.
+// finding out whether the shell holds the icon, less often while it keeps refusing.
 #include "shell/tray_indicator.h"
 
 #include <cstring>
 #include <string>
 
-#include "counters/system_directory.h"
+#include "system/system_library.h"
 
 namespace netglance {
 namespace {
@@ -51,6 +51,7 @@ class SystemShell final : public TrayShell {
     return icon;
   }
   void DestroyIcon(HICON icon) override { ::DestroyIcon(icon); }
+  DWORD MillisecondsNow() override { return GetTickCount(); }
 };
 
 }  // namespace
@@ -90,6 +91,43 @@ bool TrayIndicator::SendAdd(Slot slot) {
 
 bool TrayIndicator::SendChange(Slot slot) { return Send(NIM_MODIFY, NIF_ICON, 0, icons_[slot].get()); }
 
+// The change and the add, the one that the last attempt did not get to first, until one is
+// accepted. True when one was.
+bool TrayIndicator::Ask(Slot slot) {
+  for (int request = 0; request < 2; ++request) {
+    const bool add = addFirst_;
+    addFirst_ = !add;
+    const DWORD began = shell_.MillisecondsNow();
+    if (add ? SendAdd(slot) : SendChange(slot)) {
+      addFirst_ = false;
+      return true;
+    }
+    if (shell_.MillisecondsNow() - began >= kLongRefusalMs) return false;
+  }
+  return false;
+}
+
+// What an attempt (the start-up add, or Ask) tells: the shell holds `slot`, or it refused and is
+// asked again after the next wait, or a broadcast came while it answered.
+void TrayIndicator::Settle(bool accepted, unsigned rechecksBefore, Slot slot) {
+  if (rechecksBefore != rechecks_) {
+    // A broadcast that arrived while the shell was answering may come from a new shell, which
+    // knows nothing of the icon the old one accepted, and has refused nothing: the next tick asks.
+    stage_ = Stage::kUnsure;
+    return;
+  }
+  if (accepted) {
+    stage_ = Stage::kSure;
+    held_ = slot;
+    refusals_ = 0;
+    return;
+  }
+  stage_ = Stage::kUnsure;
+  if (refusals_ < 16) ++refusals_;
+  const unsigned gap = 1u << (refusals_ - 1);  // ticks from this attempt to the next
+  waitTicks_ = (gap < kLongestWaitTicks ? gap : kLongestWaitTicks) - 1;
+}
+
 bool TrayIndicator::AddTrayIndicator(HWND owner) {
   if (stage_ != Stage::kNotAdded) return false;
   stage_ = Stage::kAbsent;
@@ -98,7 +136,7 @@ bool TrayIndicator::AddTrayIndicator(HWND owner) {
   wanted_ = held_ = kStartUp;
   const unsigned rechecks = rechecks_;
   const bool accepted = SendAdd(kStartUp);
-  stage_ = accepted && rechecks == rechecks_ ? Stage::kSure : Stage::kUnsure;
+  Settle(accepted, rechecks, kStartUp);
   return accepted;
 }
 
@@ -111,6 +149,10 @@ void TrayIndicator::ShowActivity(ActivityState state) {
 void TrayIndicator::UpdateTrayIndicator() {
   if (!HasIndicator()) return;
   if (stage_ == Stage::kSure && held_ == wanted_) return;
+  if (stage_ == Stage::kUnsure && waitTicks_ > 0) {
+    --waitTicks_;
+    return;
+  }
   // Whatever the answers, the shell may now show the wanted picture or the one it held: only an
   // acceptance makes the indicator sure again. A refused change is no proof that the icon is
   // gone (a busy shell refuses changes of icons it holds), so the add follows it; the shell
@@ -118,17 +160,15 @@ void TrayIndicator::UpdateTrayIndicator() {
   stage_ = Stage::kUnsure;
   const Slot slot = wanted_;
   const unsigned rechecks = rechecks_;
-  if (!SendChange(slot) && !SendAdd(slot)) return;
-  // A broadcast that arrived while the shell was answering may come from a new shell, which
-  // knows nothing of the icon the old one accepted.
-  if (rechecks != rechecks_) return;
-  stage_ = Stage::kSure;
-  held_ = slot;
+  const bool accepted = Ask(slot);
+  Settle(accepted, rechecks, slot);
 }
 
 void TrayIndicator::RecheckTrayIndicator() {
   ++rechecks_;
   if (stage_ == Stage::kSure) stage_ = Stage::kUnsure;
+  refusals_ = 0;
+  waitTicks_ = 0;
 }
 
 void TrayIndicator::RemoveTrayIndicator() {

@@ -5,7 +5,7 @@
 #include <windows.h>
 #include <shellapi.h>
 
-#include "core/traffic_types.h"
+#include "core/activity_state.h"
 
 namespace netglance {
 
@@ -13,8 +13,16 @@ namespace netglance {
 inline constexpr UINT kTrayIconId = 1;
 inline constexpr UINT kTrayCallbackMessage = 12501;
 
-// The shell calls the indicator makes. The real one calls Shell_NotifyIconA, ExtractIconW and
-// DestroyIcon; the tests record the requests and script the shell's answers.
+// A shell that keeps refusing is asked again after 1, 2, 4, ... ticks, never more than this many
+// (about a minute) apart.
+inline constexpr unsigned kLongestWaitTicks = 60;
+// A refusal that took this long (a tick's period) says the shell is hung or very slow: the attempt
+// ends with it rather than wait as long again for the other request.
+inline constexpr DWORD kLongRefusalMs = 1000;
+
+// The shell calls the indicator makes, and the clock it times the shell's answers with. The
+// real one calls Shell_NotifyIconA, ExtractIconW, DestroyIcon and GetTickCount; the tests record
+// the requests and script the shell's answers and how long they take.
 class TrayShell {
  public:
   virtual ~TrayShell() = default;
@@ -23,6 +31,8 @@ class TrayShell {
   // icon there.
   virtual HICON ExtractNetshellIcon(UINT position) = 0;
   virtual void DestroyIcon(HICON icon) = 0;
+  // A millisecond clock (GetTickCount).
+  virtual DWORD MillisecondsNow() = 0;
 };
 
 // The real shell.
@@ -57,10 +67,19 @@ class ShellIcon {
 // runs, whatever the shell answers. A shell's FALSE does not say that it lacks the icon: a busy
 // one refuses changes of an icon it holds, and Shell_NotifyIconA answers FALSE when the shell
 // took too long, though the shell may still carry the request out. So a refusal, or a
-// "TaskbarCreated" broadcast, only makes the indicator unsure, and on the next update it finds
-// out: a change with the wanted picture, and if that is refused, an add. Whichever is accepted
-// tells it the shell holds the icon with that picture. The shell holds icons by (window, id), so
-// it never holds two of ours, and an add it already holds it refuses.
+// "TaskbarCreated" broadcast, only makes the indicator unsure, and on an update it finds out: a
+// change with the wanted picture, and if that is refused, an add. Whichever is accepted tells it
+// the shell holds the icon with that picture. The shell holds icons by (window, id), so it never
+// holds two of ours, and an add it already holds it refuses.
+//
+// Finding out costs the ticks whatever the shell takes to answer, and a hung shell takes long:
+// Windows waits about four seconds for it before Shell_NotifyIconA answers FALSE. So while the
+// shell keeps refusing, the indicator asks less and less often: at the next tick after one
+// refused attempt, then after 2, 4, 8, ... ticks, at most kLongestWaitTicks apart. A refusal that
+// took a tick's whole period (kLongRefusalMs) ends its attempt there, since the other request
+// would most likely take as long again, and the next attempt begins with that other request. A
+// broadcast makes the next tick ask again, as a new shell has refused nothing yet. Each attempt
+// shows the picture wanted at its tick, so an icon that comes back comes with the current one.
 //
 // While sure, an update sends a change only when the wanted picture differs from the one the
 // shell holds: a shell that is slow to answer costs one wait per change of state, not one per
@@ -89,14 +108,16 @@ class TrayIndicator {
   void ShowActivity(ActivityState state);
 
   // Once per tick: brings the shell in line with the wanted picture, or finds out whether it
-  // holds the icon (see above). At most a change and an add; nothing while the indicator is
-  // sure and the shell holds the wanted picture.
+  // holds the icon (see above). At most a change and an add, or one request that the shell took
+  // a tick's period to refuse; nothing while the indicator is sure and the shell holds the wanted
+  // picture, or while it waits out a shell that kept refusing.
   void UpdateTrayIndicator();
 
   // The "TaskbarCreated" broadcast: a shell announces a new notification area, which may or may
   // not still hold our icon (any program can send the broadcast). Sends nothing: the indicator
-  // becomes unsure, so the next update finds out. Safe to call while a request is under way (a
-  // broadcast sent to the window is delivered while Shell_NotifyIconA waits for the shell).
+  // becomes unsure, and the next update finds out, however long it had meant to wait. Safe to
+  // call while a request is under way (a broadcast sent to the window is delivered while
+  // Shell_NotifyIconA waits for the shell).
   void RecheckTrayIndicator();
 
   // Takes the icon out of the notification area and destroys the icons. One remove request
@@ -111,7 +132,7 @@ class TrayIndicator {
   enum class Stage {
     kNotAdded,  // AddTrayIndicator has not run yet
     kSure,      // the shell accepted our icon with the picture held_, as far as we know
-    kUnsure,    // the shell refused something or announced itself anew: find out on update
+    kUnsure,    // the shell refused something or announced itself anew: find out on an update
     kAbsent,    // no indicator: no start-up icon or owner, or removed. Final
   };
 
@@ -120,6 +141,8 @@ class TrayIndicator {
   bool Send(DWORD message, UINT flags, UINT callback, HICON icon);
   bool SendAdd(Slot slot);
   bool SendChange(Slot slot);
+  bool Ask(Slot slot);
+  void Settle(bool accepted, unsigned rechecksBefore, Slot slot);
   bool HasIndicator() const { return stage_ == Stage::kSure || stage_ == Stage::kUnsure; }
 
   TrayShell& shell_;
@@ -128,6 +151,9 @@ class TrayIndicator {
   Slot wanted_ = kStartUp;       // the picture the ticks want shown
   Slot held_ = kStartUp;         // while sure: the picture the shell accepted last
   unsigned rechecks_ = 0;        // broadcasts so far; one during a request voids its answer
+  unsigned refusals_ = 0;        // attempts in a row that the shell refused, since a broadcast
+  unsigned waitTicks_ = 0;       // while unsure: updates to let pass before the next attempt
+  bool addFirst_ = false;        // the next attempt begins with the add, not the change
   ShellIcon icons_[kSlotCount];  // filled on first need; emptied only on removal
 };
 

@@ -111,15 +111,41 @@ const MIB_IF_ROW2* RowOfIndex(const MIB_IF_TABLE2* table2, uint32_t index) {
   return nullptr;
 }
 
+// Whether two readings of the old table list the same interfaces, in the same states.
+bool SameInterfaces(const unsigned char* a, const unsigned char* b) {
+  if (U32(a) != U32(b)) return false;
+  for (uint32_t i = 0; i < U32(a); ++i) {
+    const unsigned char* x = a + kRows + i * kRowSize;
+    const unsigned char* y = b + kRows + i * kRowSize;
+    if (U32(x + kRowIndex) != U32(y + kRowIndex) || U32(x + kRowOperStatus) != U32(y + kRowOperStatus)) return false;
+  }
+  return true;
+}
+
 // GetIfTable2's table beside the old one: what holds whatever interfaces the machine has. The old
 // table is read where the program reads it, and first, so that the new one's counters, which
 // only grow, come no earlier.
 void AskTables(GetIfTableFn getIfTable, GetIfTable2Fn getIfTable2, FreeMibTableFn freeMibTable) {
   std::printf("getiftable2 null argument -> %lu\n", getIfTable2(nullptr));
-  ULONG size = sizeof table;
-  const DWORD oldStatus = getIfTable(table, &size, FALSE);
+  // Wine reads the machine's interfaces afresh at every call: one that comes, goes or changes
+  // its state between two calls (another program's veth) would make the two tables disagree.
+  // So the old table is read again after the new one, until both readings list the same.
+  static unsigned char again[sizeof table];
+  DWORD oldStatus = 0, status = 0;
   MIB_IF_TABLE2* table2 = nullptr;
-  const DWORD status = getIfTable2(&table2);
+  for (int attempt = 0; attempt < 10; ++attempt) {
+    ULONG size = sizeof table;
+    oldStatus = getIfTable(table, &size, FALSE);
+    status = getIfTable2(&table2);
+    size = sizeof again;
+    const DWORD againStatus = getIfTable(again, &size, FALSE);
+    if (status != NO_ERROR || table2 == nullptr || oldStatus != NO_ERROR || againStatus != NO_ERROR ||
+        SameInterfaces(table, again)) {
+      break;
+    }
+    freeMibTable(table2);
+    table2 = nullptr;
+  }
   std::printf("getiftable2 -> %lu, %s\n", status, table2 == nullptr ? "no table" : "a table");
   if (status != NO_ERROR || table2 == nullptr || oldStatus != NO_ERROR) return;
   const auto* bytes = reinterpret_cast<const unsigned char*>(table2);

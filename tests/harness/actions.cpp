@@ -42,6 +42,14 @@ Action PostToWindow(const char* what, UINT message, WPARAM wParam, LPARAM lParam
           }};
 }
 
+Action IpHelperBecomes(const char* what, IpHelper ipHelper) {
+  return {std::string("the system directory's IP Helper becomes ") + what, [ipHelper](Run& run) {
+            std::string why;
+            ASSERT_TRUE(InstallIpHelper(ipHelper, why)) << why;
+            run.IpHelperInstalled(ipHelper);
+          }};
+}
+
 Action PostQuit() {
   return {"post WM_QUIT to the program's thread", [](Run& run) {
             const DWORD thread = GetWindowThreadProcessId(run.window(), nullptr);

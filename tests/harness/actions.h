@@ -18,6 +18,9 @@ Action BroadcastTaskbarCreated(int count);
 Action PostToWindow(const char* what, UINT message, WPARAM wParam, LPARAM lParam);
 // Posts WM_QUIT to the program's thread.
 Action PostQuit();
+// Puts another IP Helper stand-in in the system directory, as an update of the system would; the
+// program loads it for its next reading.
+Action IpHelperBecomes(const char* what, IpHelper ipHelper);
 // The notification area drops the program's icon, as a shell that restarts loses it.
 Action ShellLosesTheIcon();
 // Left, right and double clicks on the tray icon, then on the graph (real mouse events

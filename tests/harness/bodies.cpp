@@ -56,7 +56,9 @@ void StandinsAnswerLikeWine(const Row& row) {
   EXPECT_EQ(duplicateRefused, 1) << "Wine's own shell was not the one asked:\n" << wine.output;
   const StandinLog asked = StandinLog::Read(log);
   EXPECT_EQ(asked.Count("notify "), notifies) << "the stand-in shell was not the one asked";
-  EXPECT_EQ(asked.Count("getiftable "), 5) << "the stand-in IP Helper was not the one asked";
+  // Four questions of GetIfTable, then the old table on both sides of the new one (the stand-in's
+  // tables do not change between two readings, so it is asked that once).
+  EXPECT_EQ(asked.Count("getiftable "), 6) << "the stand-in IP Helper was not the one asked";
   EXPECT_EQ(asked.Count("getiftable2 "), 2);
   EXPECT_EQ(asked.Count("freemibtable "), 1);
   ExpectTablesFreed(asked, row.ipHelper);

@@ -21,7 +21,12 @@ bool Inside(const RECT& rect, int x, int y) {
 Rgb BackgroundAt(int x, int y) { return background::IsMark(x, y % background::kHeight) ? kWhite : kBlue; }
 
 std::string Colour(Rgb c) {
+  // GCC 12 warns here that std::string's memcpy overlaps (-Wrestrict): a known false positive
+  // of its string + string code once inlined; nothing here overlaps.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wrestrict"
   return "(" + std::to_string(c.red) + "," + std::to_string(c.green) + "," + std::to_string(c.blue) + ")";
+#pragma GCC diagnostic pop
 }
 
 bool IsClientSized(const Pixels& client) { return client.width == kClientWidth && client.height == kClientHeight; }

@@ -7,8 +7,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <deque>
+#include <sstream>
 #include <string>
+#include <utility>
 
 #include "actions.h"
 #include "build_tree.h"
@@ -40,8 +43,8 @@ std::vector<Tick> BothReceivingIdle(std::vector<Action> afterTwo, bool judgeTick
 }
 
 // A machine with four interfaces, of which two count: 1 has no address and 4 six zero bytes,
-// though their counters move. 2's received counter starts just below 2^32 and wraps in the tick
-// of 700 KB. Each tick shows another state; with `tray`, Wine's notification area shows its icon.
+// though their counters move. 2's received counter starts just below 2^32 and passes it in the
+// tick of 700 KB (the 32-bit table of XP wraps it to 620,214). Each tick shows another state; with `tray`, Wine's notification area shows its icon.
 std::vector<Tick> EveryStateOfTheIcon(bool tray) {
   auto icon = [tray](TrayPicture picture) { return tray ? std::optional(picture) : std::nullopt; };
   return {
@@ -65,12 +68,12 @@ std::vector<Tick> EveryStateOfTheIcon(bool tray) {
        "4/00-00-00-00-00-00/3885/3885/1000000000",
        Status("154000.00", "500.10", "1.00"), Bars({50, 25, 0, 10}), icon(TrayPicture::Both)},
       // 716,940 bytes in, past 2^32: more than the graph's height, drawn one pixel short.
-      {"table 1/-/6000/6000/0 2/52-54-00-12-34-56/620214/1000/100000000 3/02-1A-2B-3C-4D-5E/5000/31744/54000000 "
+      {"table 1/-/6000/6000/0 2/52-54-00-12-34-56/4295587510/1000/100000000 3/02-1A-2B-3C-4D-5E/5000/31744/54000000 "
        "4/00-00-00-00-00-00/4662/4662/1000000000",
        Status("154000.00", "700.14", "0.00"), Bars({49, 50, 25, 0, 10}), icon(TrayPicture::ReceiveOnly),
        {ExpectPicture()}},
       // Only the rows that do not count moved.
-      {"table 1/-/7000/7000/0 2/52-54-00-12-34-56/620214/1000/100000000 3/02-1A-2B-3C-4D-5E/5000/31744/54000000 "
+      {"table 1/-/7000/7000/0 2/52-54-00-12-34-56/4295587510/1000/100000000 3/02-1A-2B-3C-4D-5E/5000/31744/54000000 "
        "4/00-00-00-00-00-00/5439/5439/1000000000",
        Status("154000.00", "0.00", "0.00"), Bars({0, 49, 50, 25, 0, 10}), icon(TrayPicture::Idle)},
   };
@@ -183,6 +186,186 @@ Row WholeStatusLine(const char* name, int dpi) {
           },
       .xpTwin = false,
       .dpi = dpi,
+  };
+}
+
+// What a Windows 10 laptop lists (the counters are made up, the rows are not): Ethernet with the
+// three filter modules Windows binds to it, Wi-Fi with four, a Wi-Fi Direct virtual adapter without
+// traffic, a Bluetooth network adapter that is down, and the loopback and Teredo pseudo-interfaces,
+// which have no address. Each filter row repeats its adapter's address, status and counters. The
+// Ethernet adapter has received `ethernet` bytes (and sent a tenth), the Wi-Fi one `wifi`.
+std::string LaptopTable(uint64_t ethernet, uint64_t wifi) {
+  const std::string e = "/8c-16-45-2a-7b-01/" + std::to_string(ethernet) + "/" + std::to_string(ethernet / 10) + "/1000000000";
+  const std::string w = "/3c-f0-11-5d-22-9e/" + std::to_string(wifi) + "/" + std::to_string(wifi / 10) + "/866700000:585000000";
+  return "table 1/-/0/0/1073741824/virtual"           // Loopback Pseudo-Interface 1
+         " 12" + e +                                  // Intel(R) Ethernet Connection (13) I219-V
+         " 20" + e + "/filter"                        //  - WFP Native MAC Layer LightWeight Filter-0000
+         " 21" + e + "/filter"                        //  - QoS Packet Scheduler-0000
+         " 22" + e + "/filter"                        //  - WFP 802.3 MAC Layer LightWeight Filter-0000
+         " 7" + w +                                   // Intel(R) Wi-Fi 6 AX201 160MHz
+         " 23" + w + "/filter"                        //  - Native WiFi Filter Driver-0000
+         " 24" + w + "/filter"                        //  - Virtual WiFi Filter Driver-0000
+         " 25" + w + "/filter"                        //  - WFP Native MAC Layer LightWeight Filter-0000
+         " 26" + w + "/filter"                        //  - QoS Packet Scheduler-0000
+         " 8/3e-f0-11-5d-22-9e/0/0/unknown/virtual,down"  // Microsoft Wi-Fi Direct Virtual Adapter
+         " 9/3c-f0-11-5d-22-a2/0/0/3000000/down"      // Bluetooth Device (Personal Area Network)
+         " 13/-/0/0/100000/virtual";                  // Teredo Tunneling Pseudo-Interface
+}
+
+// Three ticks of the laptop: 200 KB a second in over Ethernet, 100 KB over Wi-Fi, a tenth of
+// each out; the second and third show `speed`, `in` and `out` with newest bars `bars`.
+std::vector<Tick> LaptopTicks(const char* speed, const char* in, const char* out, int bar) {
+  return {
+      {LaptopTable(5000000000u, 9000000000u)},
+      {LaptopTable(5000204800u, 9000102400u), Status(speed, in, out), Bars({bar})},
+      {LaptopTable(5000409600u, 9000204800u), Status(speed, in, out), Bars({bar, bar})},
+  };
+}
+
+// Traffic by the clock on one adapter of 100 Mbit/s, 100 KB/s in and 10 KB/s out, for `count`
+// ticks, each step made of `prefix` and the table: from the second tick on, each shows the rate,
+// and the last the graph of all of them.
+std::vector<Tick> ClockTraffic(int count, const std::string& prefix = "") {
+  const std::string table = "table 1/02-00-00-00-00-0a/100000+102400/100000+10240/100000000";
+  std::vector<Tick> ticks;
+  for (int k = 0; k < count; ++k) {
+    ticks.push_back({prefix + table});
+    if (k > 0) ticks.back().rates = Near("100000.00", 100.0, 10.0);
+  }
+  return ticks;
+}
+
+// ---- what the rows of a shell that keeps refusing judge ------------------------------------
+//
+// The recording shell's requests grouped by the tick that sent them: a request belongs to the
+// tick whose connection check the log shows last before it (the program is single-threaded, so
+// a tick's requests come between its check and the next), the start-up add to tick 0.
+struct TrayAttempt {
+  int tick = 0;
+  std::vector<std::string> requests;  // "<request>:<icon>:<answer>", removes left out
+  double asked = 0;                   // when its first request came, on the log's clock
+};
+struct TrayTimeline {
+  std::vector<double> checks;  // checks[k - 1]: when tick k's connection check came
+  std::vector<TrayAttempt> attempts;
+  int requestsAfterTheLastCheck = 0;  // the ending tick's, and the remove
+};
+
+TrayTimeline TimelineOf(const StandinLog& log) {
+  TrayTimeline timeline;
+  for (const std::string& line : log.lines()) {
+    std::istringstream in(line);
+    double time = 0;
+    std::string what;
+    in >> time >> what;
+    if (what == "online") {
+      timeline.checks.push_back(time);
+      timeline.requestsAfterTheLastCheck = 0;
+      continue;
+    }
+    if (what != "notify") continue;
+    ++timeline.requestsAfterTheLastCheck;
+    std::string request, icon = "?", answer = "?", word;
+    in >> request;
+    double asked = time;
+    for (bool isAnswer = false; in >> word; isAnswer = word == "->") {
+      if (isAnswer) answer = word;
+      if (word.rfind("icon=", 0) == 0) icon = word.substr(5);
+      if (word.rfind("asked=", 0) == 0) asked = std::strtod(word.c_str() + 6, nullptr);
+    }
+    if (request == "delete") continue;
+    const int tick = static_cast<int>(timeline.checks.size());
+    if (timeline.attempts.empty() || timeline.attempts.back().tick != tick) {
+      timeline.attempts.push_back({tick, {}, asked});
+    }
+    timeline.attempts.back().requests.push_back(request + ":" + icon + ":" + answer);
+  }
+  return timeline;
+}
+
+// The ticks from an attempt that the shell refused, the n-th in a row (from 1), to the next.
+int WaitAfterRefusals(size_t n) { return n >= 7 ? 60 : 1 << (n - 1); }
+
+// Ticks that each show one state over one adapter: the start-up icon at tick 1 (nothing to compare
+// yet), both ways (59) up to tick `lastBoth`, receiving only (61) up to `lastReceiving`, idle (62)
+// after; `count` ticks in all.
+std::vector<Tick> BothThenReceivingThenIdle(int count, int lastBoth, int lastReceiving) {
+  std::vector<Tick> ticks;
+  for (int k = 1; k <= count; ++k) {
+    ticks.push_back({"table 1/02-00-00-00-00-0a/" + std::to_string(100000 + 10240 * std::min(k, lastReceiving)) + "/" +
+                     std::to_string(100000 + 5120 * std::min(k, lastBoth)) + "/100000000"});
+  }
+  return ticks;
+}
+
+// Every reading of the table takes `ms` milliseconds: the program still shows the true rate on
+// every tick from the second on, and, up to a second's reading, its readings come a second apart.
+Row EveryReadingTakes(const char* name, int ms) {
+  std::vector<Tick> ticks = ClockTraffic(7, "delay " + std::to_string(ms) + " ");
+  ticks.back().graph = Bars({10, 10, 10, 10, 10, 10});
+  return {
+      .name = name,
+      .ticks = ticks,
+      .freeRunning = true,
+      .judge =
+          [ms](Run& run) {
+            const std::vector<double> times = run.Log().TableTimes();
+            ASSERT_EQ(times.size(), 7u);
+            std::vector<double> gaps;
+            for (size_t k = 1; k < times.size(); ++k) gaps.push_back(times[k] - times[k - 1]);
+            std::sort(gaps.begin(), gaps.end());
+            const double median = gaps[gaps.size() / 2];
+            // A reading of more than a second: the next comes a whole second after it ended.
+            const double expected = ms <= 1000 ? 1000 : 1000 + ms;
+            EXPECT_TRUE(median > expected - 60 && median < expected + 150)
+                << "readings came " << median << " ms apart (median), not about " << expected;
+          },
+  };
+}
+
+// A shell that is hung for the whole run and answers each request only after 10 s, and FALSE
+// (`environment` says how: as Windows' Shell_NotifyIcon after its time-out, or as Wine's, which
+// waits for whatever the shell says). Every refusal takes longer than a tick, so each attempt is
+// one request, the change and the add taking turns: the start-up add, the change at tick 1, the
+// add at tick 3 after a tick's wait, and after three ticks' wait the change at tick 7, the one the
+// ending holds, before the close is taken. The ticks are offline, so the picture stays the
+// start-up one.
+Row HungShell(const char* name, Environment environment, bool actsLater) {
+  return {
+      .name = name,
+      .ticks = {{"offline"}, {"offline"}, {"offline"}, {"offline"}, {"offline"}, {"offline"}},
+      .xpTwin = false,  // it reads no table
+      .environment = std::move(environment),
+      .requests = "add:64:0 modify:64:0 add:64:0 modify:64:0 delete:none:0",
+      .judge =
+          [actsLater](Run& run) {
+            const StandinLog log = run.Log();
+            const TrayTimeline timeline = TimelineOf(log);
+            ASSERT_EQ(timeline.checks.size(), 7u) << run.LogTail();
+            // Never two requests in one tick, and the ticks without one at the program's pace:
+            // a request would keep a tick 10 s; a slow observer adds far less than the 4 s spared.
+            std::vector<int> perTick(8, 0);
+            for (const TrayAttempt& attempt : timeline.attempts) {
+              perTick.at(attempt.tick) = static_cast<int>(attempt.requests.size());
+            }
+            for (int tick = 0; tick <= 7; ++tick) EXPECT_LE(perTick[tick], 1) << "requests at tick " << tick;
+            for (int tick = 2; tick <= 7; ++tick) {
+              if (perTick[tick - 1] != 0) continue;
+              EXPECT_LT(timeline.checks[tick - 1] - timeline.checks[tick - 2], 5000)
+                  << "tick " << tick << " came late after a tick that sent nothing";
+            }
+            // Closing: the ending tick's one request in flight, then the remove; a second request
+            // would take 10 s more.
+            EXPECT_EQ(timeline.requestsAfterTheLastCheck, 2) << "requests after the close was asked";
+            EXPECT_LT(run.closingMs(), 25000u) << "closing waited for more than one request and the remove";
+            if (actsLater) {
+              EXPECT_EQ(log.MostIconsHeld(), 1) << "the shell acted on the add";
+              const std::string& last = log.lines().back();
+              EXPECT_NE(last.find(" held=0 "), std::string::npos) << "the icon outlived the window: " << last;
+            } else {
+              EXPECT_EQ(log.MostIconsHeld(), 0);
+            }
+          },
   };
 }
 
@@ -362,18 +545,26 @@ std::vector<Row> MakeRows() {
               },
       },
       {
-          // A reading that takes 1.5 s comes back too late to be compared: it only starts a new
-          // comparison, and the next reading comes a full second after it, not at once. No bar
-          // above the true rate, no dip.
+          // A reading that takes 1.5 s comes back 2.5 s after the one before, and the next a full
+          // second after it ended: traffic that flows by the clock (100 KB/s in, 10 KB/s out) is
+          // shown at its rate over each of those gaps. No bar above the true rate, no dip.
           .name = "getiftable_takes_one_and_a_half_seconds",
           .ticks = [] {
-            std::vector<Tick> ticks = Steady(4, 102400, 10240);
-            ticks[1].label = ticks[2].label = ticks[3].label = Status("100000.00", "100.00", "10.00");
-            ticks[2].step = "delay 1500 " + ticks[2].step;
-            ticks[1].graph = ticks[2].graph = Bars({10});
-            ticks[3].graph = Bars({10, 10});
+            const std::string table = "table 1/02-00-00-00-00-0a/100000+102400/100000+10240/100000000";
+            std::vector<Tick> ticks = {{table}, {table}, {"delay 1500 " + table}, {table}, {table}};
+            for (size_t k = 1; k < ticks.size(); ++k) ticks[k].rates = Near("100000.00", 100.0, 10.0);
+            ticks.back().graph = Bars({10, 10, 10, 10});
             return ticks;
           }(),
+          .freeRunning = true,
+          .judge =
+              [](Run& run) {
+                // Readings: a second apart, then 2.5 s (the slow one), then a second again.
+                const std::vector<double> times = run.Log().TableTimes();
+                ASSERT_EQ(times.size(), 5u);
+                EXPECT_GT(times[2] - times[1], 2400) << "the slow reading came back too soon after the one before";
+                EXPECT_GT(times[3] - times[2], 950) << "the reading after the slow one came at once";
+              },
       },
       {
           // 513 rows fill the program's first buffer exactly, and all of them count.
@@ -393,12 +584,23 @@ std::vector<Row> MakeRows() {
           .requests = "add:64:1 modify:61:1 delete:none:1",
       },
       {
-          // 10,000 rows need more than the 8 MiB the buffer may grow to: every reading fails.
+          // GetIfTable's 10,000 rows need more than the 8 MiB its buffer may grow to: every
+          // reading fails (Windows XP).
           .name = "10000_rows_are_beyond_the_buffer",
           .ticks = {{"rows 10000 1/02-00-00-00-00-0a/1000/1000/1000000", kStartUpText, kNoGraph},
                     {"rows 10000 1/02-00-00-00-00-0a/2000/1000/1000000", kStartUpText, kNoGraph}},
+          .ipHelper = IpHelper::ScriptedXp,
           .requests = "add:64:1 delete:none:1",
           .judge = [](Run& run) { EXPECT_EQ(run.Log().Count("rows=10000"), 0) << "a table of 10,000 rows was read"; },
+      },
+      {
+          // GetIfTable2 allocates what the table needs: 10,000 rows are read and all of them count.
+          .name = "10000_rows_of_getiftable2",
+          .ticks = {{"rows 10000 1/02-00-00-00-00-0a/1000/1000/1000000"},
+                    {"rows 10000 1/02-00-00-00-00-0a/2000/1000/1000000", Status("10000000.00", "9765.63", "0.00"),
+                     Bars({49})}},
+          .xpTwin = false,
+          .requests = "add:64:1 modify:61:1 delete:none:1",
       },
       {
           // Three rows of 2 Gbit/s: 6,000,000 kbit/s, not a figure wrapped at 32 bits.
@@ -582,6 +784,171 @@ std::vector<Row> MakeRows() {
               },
       },
 
+      // ---- the table of Vista and later, 64-bit counters, and a machine that is slow ------
+      {
+          // Each adapter's traffic once: the filter modules Windows lists on top of each adapter
+          // are left out, and the link speed is the adapters' (the larger of Wi-Fi's two speeds).
+          .name = "windows10_laptop",
+          .ticks = LaptopTicks("1869700.00", "300.00", "30.00", 30),
+          .xpTwin = false,
+          .requests = "add:64:1 modify:59:1 delete:none:1",
+      },
+      {
+          // The same table through GetIfTable, which marks no filter: every row with an address
+          // counts, the Ethernet adapter four times and the Wi-Fi one five, their link speed
+          // (GetIfTable's one speed, the transmit speed) as often. What Windows XP's table gives.
+          .name = "windows10_laptop_through_getiftable",
+          .ticks = LaptopTicks("6928000.00", "1300.00", "130.00", 49),
+          .ipHelper = IpHelper::ScriptedXp,
+          .requests = "add:64:1 modify:59:1 delete:none:1",
+      },
+      {
+          // 3,000,000,000 bytes in one second on a 25 Gbit/s adapter: shown as they are.
+          .name = "three_gigabytes_in_one_second",
+          .ticks = {{"table 1/02-00-00-00-00-0a/1000000/1000/25000000000"},
+                    {"table 1/02-00-00-00-00-0a/3001000000/1000/25000000000", Status("25000000.00", "2929687.50", "0.00"),
+                     Bars({49})}},
+          .xpTwin = false,
+      },
+      {
+          // XP's 32-bit table cannot tell that second from a counter that went back (the
+          // difference is past 2^31): the adapter adds nothing, and nothing is shown.
+          .name = "three_gigabytes_in_one_second_through_getiftable",
+          .ticks = {{"table 1/02-00-00-00-00-0a/1000000/1000/25000000000"},
+                    {"table 1/02-00-00-00-00-0a/3001000000/1000/25000000000", kStartUpText, kNoGraph}},
+          .ipHelper = IpHelper::ScriptedXp,
+          .requests = "add:64:1 delete:none:1",
+      },
+      {
+          // The received counter passes 2^32 and the sent one 2^33 in the same second: each
+          // second is what it carried (XP's table wraps both, once, and shows the same).
+          .name = "counters_pass_2_32_and_2_33",
+          .ticks = {{"table 1/02-00-00-00-00-0a/4294916096/8589933568/100000000"},
+                    {"table 1/02-00-00-00-00-0a/4295018496/8589935616/100000000", Status("100000.00", "100.00", "2.00"),
+                     Bars({10})},
+                    {"table 1/02-00-00-00-00-0a/4295120896/8589937664/100000000", Status("100000.00", "100.00", "2.00"),
+                     Bars({10, 10})}},
+          .requests = "add:64:1 modify:59:1 delete:none:1",
+      },
+      {
+          // An adapter's counters, past 2^32, go back to zero (a reset): it adds nothing that
+          // second, the other still shows, and it counts again from the next.
+          .name = "counter_reset_above_2_32",
+          .ticks =
+              {
+                  {"table 1/02-00-00-00-00-0a/1000000/1000000/100000000 2/02-00-00-00-00-0b/6000000000/1000/100000000"},
+                  {"table 1/02-00-00-00-00-0a/1102400/1010240/100000000 2/02-00-00-00-00-0b/6000010240/1000/100000000",
+                   Status("200000.00", "110.00", "10.00"), Bars({11})},
+                  {"table 1/02-00-00-00-00-0a/1204800/1020480/100000000 2/02-00-00-00-00-0b/0/0/100000000",
+                   Status("200000.00", "100.00", "10.00"), Bars({10, 11})},
+                  {"table 1/02-00-00-00-00-0a/1307200/1030720/100000000 2/02-00-00-00-00-0b/10240/0/100000000",
+                   Status("200000.00", "110.00", "10.00"), Bars({11, 10, 11})},
+              },
+          .requests = "add:64:1 modify:59:1 delete:none:1",
+      },
+      {
+          // A USB adapter is plugged in with its three filter modules beside an adapter with two,
+          // and later pulled: each is counted once from its second sample on, and adds nothing
+          // when it comes or goes.
+          .name = "filter_rows_come_and_go_with_their_adapter",
+          .ticks = [] {
+            auto b = [](int k) {
+              const std::string row = "/02-00-00-00-00-0b/" + std::to_string(1000000 + 102400 * k) + "/" +
+                                      std::to_string(1000000 + 10240 * k) + "/1000000000";
+              return "1" + row + " 11" + row + "/filter 12" + row + "/filter";
+            };
+            auto a = [](int k) {
+              const std::string row = "/02-00-00-00-00-0a/" + std::to_string(500000000 + 51200 * k) + "/" +
+                                      std::to_string(50000000 + 5120 * k) + "/100000000";
+              return " 2" + row + " 21" + row + "/filter 22" + row + "/filter 23" + row + "/filter";
+            };
+            return std::vector<Tick>{
+                {"table " + b(0)},
+                {"table " + b(1), Status("1000000.00", "100.00", "10.00"), Bars({10})},
+                {"table " + b(2) + a(2), Status("1100000.00", "100.00", "10.00"), Bars({10, 10})},
+                {"table " + b(3) + a(3), Status("1100000.00", "150.00", "15.00"), Bars({15, 10, 10})},
+                {"table " + b(4) + a(4), Status("1100000.00", "150.00", "15.00"), Bars({15, 15, 10, 10})},
+                {"table " + b(5), Status("1000000.00", "100.00", "10.00"), Bars({10, 15, 15, 10, 10})},
+            };
+          }(),
+          .xpTwin = false,
+          .requests = "add:64:1 modify:59:1 delete:none:1",
+      },
+      {
+          // The system's IP Helper loses GetIfTable2 after tick 2 and gets it back after tick 4:
+          // the first reading of the other table only starts a new comparison (no bar), the next
+          // is compared again.
+          .name = "a_sample_that_switches_tables",
+          .ticks = [] {
+            std::vector<Tick> ticks = Steady(6);
+            ticks[1].then = {IpHelperBecomes("XP's", IpHelper::ScriptedXp)};
+            ticks[3].then = {IpHelperBecomes("Vista's", IpHelper::Scripted)};
+            const std::vector<Graph> graphs = {Bars({1}), Bars({1}), Bars({1, 1}), Bars({1, 1}), Bars({1, 1, 1})};
+            for (size_t k = 1; k < ticks.size(); ++k) {
+              ticks[k].label = Status("100000.00", "10.00", "5.00");
+              ticks[k].graph = graphs[k - 1];
+            }
+            return ticks;
+          }(),
+          .xpTwin = false,
+          .judge =
+              [](Run& run) {
+                // Readings 1-2 and 5-6 of GetIfTable2, 3-4 of GetIfTable.
+                const StandinLog log = run.Log();
+                EXPECT_EQ(log.Count("getiftable2 step="), 4);
+                EXPECT_EQ(log.Count("getiftable step="), 2);
+              },
+      },
+      // Every reading taking its time: the ticks keep their second, and each shows the true rate.
+      EveryReadingTakes("every_reading_takes_300_ms", 300),
+      EveryReadingTakes("every_reading_takes_550_ms", 550),
+      EveryReadingTakes("every_reading_takes_900_ms", 900),
+      EveryReadingTakes("every_reading_takes_1400_ms", 1400),
+      {
+          // A shell that takes 0.6 s over every request, with a new picture every tick: the
+          // readings stay a second apart, and every tick shows its second exactly.
+          .name = "slow_shell_with_a_new_picture_every_tick",
+          .ticks =
+              {
+                  {"table 1/02-00-00-00-00-0a/100000/100000/100000000"},
+                  {"table 1/02-00-00-00-00-0a/202400/110240/100000000", Status("100000.00", "100.00", "10.00"), Bars({10})},
+                  {"table 1/02-00-00-00-00-0a/304800/110240/100000000", Status("100000.00", "100.00", "0.00"), Bars({10, 10})},
+                  {"table 1/02-00-00-00-00-0a/304800/120480/100000000", Status("100000.00", "0.00", "10.00"),
+                   Bars({0, 10, 10})},
+                  {"table 1/02-00-00-00-00-0a/407200/130720/100000000", Status("100000.00", "100.00", "10.00"),
+                   Bars({10, 0, 10, 10})},
+                  {"table 1/02-00-00-00-00-0a/509600/130720/100000000", Status("100000.00", "100.00", "0.00"),
+                   Bars({10, 10, 0, 10, 10})},
+              },
+          .environment = {{"NETGLANCE_STANDIN_DELAY_MS", "600"}},
+          .requests = "add:64:1 modify:59:1 modify:61:1 modify:60:1 modify:59:1 modify:61:1 delete:none:1",
+      },
+      {
+          // The process is frozen for 1.2 s before its fourth reading: that tick shows the rate
+          // over its longer gap, and the next tick comes a second after it.
+          .name = "a_freeze_of_1_2_s",
+          .ticks = [] {
+            std::vector<Tick> ticks = ClockTraffic(7);
+            ticks[3].step = "freeze 1200 " + ticks[3].step;
+            ticks.back().graph = Bars({10, 10, 10, 10, 10, 10});
+            return ticks;
+          }(),
+          .freeRunning = true,
+      },
+      {
+          // Frozen for 10 s: too long a gap for an average to mean anything. That tick only
+          // starts a new comparison (its label is the one before, and it draws no bar); the next
+          // shows the rate again.
+          .name = "a_freeze_of_10_s",
+          .ticks = [] {
+            std::vector<Tick> ticks = ClockTraffic(7);
+            ticks[3].step = "freeze 10000 " + ticks[3].step;
+            ticks.back().graph = Bars({10, 10, 10, 10, 10});
+            return ticks;
+          }(),
+          .freeRunning = true,
+      },
+
       // ---- faults: netshell.dll and the shell ----------------------------------------------
       WithoutStartUpIcon("netshell_missing", Netshell::Missing),
       WithoutStartUpIcon("netshell_up_to_60", Netshell::UpTo60),
@@ -663,6 +1030,67 @@ std::vector<Row> MakeRows() {
           .requests = "add:64:1 delete:none:1",
           .judge = [](Run& run) { EXPECT_LT(run.closingMs(), 12000u) << "closing took longer than the shell's 10 s and one more"; },
       },
+
+      // ---- a shell that keeps refusing: asked less and less often ----------------------------
+      {
+          // Down for the first 30 s: every request refused at once, the icon held by nobody. The
+          // start-up add and each tick's change and add are refused, and the program asks again
+          // after 1, 2, 4, 8, ... ticks (at ticks 1, 3, 7, 15, 31 at the program's pace); the
+          // first attempt after the shell's return, one wait after the last refused one, gets
+          // the icon back with the picture of its tick, and from then on each change of state is
+          // one change. The state goes from both ways to receiving only at tick 21, between the
+          // attempts of ticks 15 and 31, so an icon brought back with an earlier attempt's picture
+          // would show. Judged from the log by ticks, whatever pace the machine allows.
+          .name = "shell_down_for_30_seconds",
+          .ticks = BothThenReceivingThenIdle(36, 20, 33),
+          .xpTwin = false,  // about the shell: the table it reads changes nothing of it
+          .environment = {{"NETGLANCE_STANDIN_REFUSE_FOR_MS", "30000"}},
+          .judge =
+              [](Run& run) {
+                const auto picture = [](int tick) {
+                  return std::string(tick <= 1 ? "64" : tick <= 20 ? "59" : tick <= 33 ? "61" : "62");
+                };
+                const TrayTimeline timeline = TimelineOf(run.Log());
+                ASSERT_FALSE(timeline.attempts.empty());
+                ASSERT_EQ(timeline.attempts[0].tick, 0) << "no start-up add";
+                const double back = timeline.attempts[0].asked + 30000;
+                size_t returned = 0;
+                while (returned < timeline.attempts.size() &&
+                       timeline.attempts[returned].requests.back().back() != '1') {
+                  ++returned;
+                }
+                ASSERT_LT(returned, timeline.attempts.size()) << "the icon never came back";
+                ASSERT_GT(returned, 0u);
+                for (size_t i = 1; i <= returned; ++i) {
+                  const TrayAttempt& attempt = timeline.attempts[i];
+                  SCOPED_TRACE("the attempt at tick " + std::to_string(attempt.tick));
+                  EXPECT_EQ(attempt.tick - timeline.attempts[i - 1].tick, WaitAfterRefusals(i))
+                      << "ticks after the attempt before, refused";
+                  const std::string p = picture(attempt.tick);
+                  EXPECT_EQ(Joined(attempt.requests), i < returned ? "modify:" + p + ":0 add:" + p + ":0"
+                                                                   : "modify:" + p + ":0 add:" + p + ":1");
+                }
+                // The last refusal came while the shell was down, and the icon was back before the
+                // next wait was over: no more ticks after the return than that wait.
+                const TrayAttempt& last = timeline.attempts[returned - 1];
+                const TrayAttempt& accepted = timeline.attempts[returned];
+                EXPECT_LT(last.asked, back) << "a refused attempt after the shell was back";
+                int ticksSinceBack = 0;
+                for (double check : timeline.checks) ticksSinceBack += check > back && check <= accepted.asked;
+                EXPECT_LE(ticksSinceBack, WaitAfterRefusals(returned)) << "ticks from the shell's return to the icon's";
+                // Then one change per change of state.
+                ASSERT_GT(timeline.attempts.size(), returned + 1) << "no change of state after the return";
+                for (size_t i = returned + 1; i < timeline.attempts.size(); ++i) {
+                  const TrayAttempt& change = timeline.attempts[i];
+                  EXPECT_EQ(Joined(change.requests), "modify:" + picture(change.tick) + ":1")
+                      << "at tick " << change.tick;
+                }
+              },
+      },
+      HungShell("hung_shell_as_windows_tells_it",
+                {{"NETGLANCE_STANDIN_TIMEOUT_MS", "10000"}, {"NETGLANCE_STANDIN_LATE_REQUESTS", "1-1000"}}, true),
+      HungShell("hung_shell_as_wine_tells_it",
+                {{"NETGLANCE_STANDIN_DELAY_MS", "10000"}, {"NETGLANCE_STANDIN_REFUSE_FOR_MS", "3600000"}}, false),
 
       // ---- the whole status line at each DPI ------------------------------------------------
       WholeStatusLine("status_line_at_96_dpi", 96),

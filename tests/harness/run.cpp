@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdlib>
@@ -27,7 +28,12 @@ bool Replace(SystemDll dll, const std::wstring& file, std::string& why) {
 
 std::string Columns(const std::vector<int>& bars, size_t count) {
   std::string out;
+  // GCC 12 warns here that std::string's memcpy overlaps (-Wrestrict): a known false positive
+  // of its string + string code once inlined; nothing here overlaps.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wrestrict"
   for (size_t i = 0; i < count && i < bars.size(); ++i) out += (i ? "," : "") + std::to_string(bars[i]);
+#pragma GCC diagnostic pop
   return out;
 }
 
@@ -143,15 +149,18 @@ void ExpectLabelsLogged(const Run& run, const StandinLog& log) {
 
 }  // namespace
 
-void ExpectTablesFreed(const StandinLog& log, IpHelper ipHelper) {
+void ExpectTablesFreed(const StandinLog& log, const std::vector<IpHelper>& installed) {
   std::string faults;
   for (const std::string& fault : log.TableFaults()) faults += "\n  " + fault;
   EXPECT_EQ(faults, "") << "GetIfTable2's tables";
-  if (!IsScripted(ipHelper)) return;
   // As the scripted IP Helpers name themselves, in the order of IpHelper.
   const char* const variants[] = {"default", "xp", "no-freemibtable"};
   static_assert(static_cast<int>(IpHelper::ScriptedXp) == 1 && static_cast<int>(IpHelper::ScriptedWithoutFreeMibTable) == 2);
-  const std::string variant = std::string("variant=") + variants[static_cast<int>(ipHelper)];
+  std::vector<std::string> named;
+  for (IpHelper ipHelper : installed) {
+    if (IsScripted(ipHelper)) named.push_back(std::string("variant=") + variants[static_cast<int>(ipHelper)]);
+  }
+  if (named.empty()) return;
   int calls = 0, ofVariant = 0;
   for (const std::string& line : log.lines()) {
     std::istringstream words(line);
@@ -159,11 +168,24 @@ void ExpectTablesFreed(const StandinLog& log, IpHelper ipHelper) {
     words >> time >> what;
     if (what != "getiftable" && what != "getiftable2" && what != "freemibtable") continue;
     ++calls;
-    bool named = false;
-    while (words >> word) named |= word == variant;
-    ofVariant += named;
+    bool ours = false;
+    while (words >> word) ours |= std::find(named.begin(), named.end(), word) != named.end();
+    ofVariant += ours;
   }
-  EXPECT_EQ(ofVariant, calls) << "IP Helper calls logged by another variant than the row's (" << variant << ")";
+  EXPECT_EQ(ofVariant, calls) << "IP Helper calls logged by another variant than the run's (" << Joined(named) << ")";
+}
+
+bool InstallIpHelper(IpHelper ipHelper, std::string& why) {
+  const char* const files[] = {
+      "iphlpapi_standin.dll",                  // Scripted
+      "iphlpapi_standin_xp.dll",               // ScriptedXp
+      "iphlpapi_standin_no_freemibtable.dll",  // ScriptedWithoutFreeMibTable
+      nullptr,                                 // Missing
+      "iphlpapi_no_getiftable.dll",            // WithoutGetIfTable
+      "iphlpapi_refusing.dll",                 // Refusing
+  };
+  const char* name = files[static_cast<int>(ipHelper)];
+  return Replace(SystemDll::IpHelper, name != nullptr ? Standin(name) : std::wstring(), why);
 }
 
 namespace {
@@ -201,17 +223,7 @@ StandinDlls::StandinDlls(const Row& row) {
     overrides.push_back({L"wininet", L"native"});
   }
   if (row.ipHelper != IpHelper::Wines) {
-    const char* const files[] = {
-        "iphlpapi_standin.dll",                   // Scripted
-        "iphlpapi_standin_xp.dll",                // ScriptedXp
-        "iphlpapi_standin_no_freemibtable.dll",   // ScriptedWithoutFreeMibTable
-        nullptr,                                  // Missing
-        "iphlpapi_no_getiftable.dll",             // WithoutGetIfTable
-        "iphlpapi_refusing.dll",                  // Refusing
-    };
-    const char* name = files[static_cast<int>(row.ipHelper)];
-    const std::wstring file = name != nullptr ? Standin(name) : std::wstring();
-    ok = ok && Replace(SystemDll::IpHelper, file, why_);
+    ok = ok && InstallIpHelper(row.ipHelper, why_);
     overrides.push_back({L"iphlpapi", L"native"});
   }
   if (row.shell == Shell::Recording) {
@@ -241,7 +253,7 @@ StandinDlls::~StandinDlls() {
   if (!PutBackSessionDlls(why)) ADD_FAILURE() << "the session's DLLs were not put back: " << why;
 }
 
-Run::Run(const Row& row, const std::string& name) : row_(row), name_(name) {}
+Run::Run(const Row& row, const std::string& name) : row_(row), name_(name), ipHelpers_{row.ipHelper} {}
 
 Run::~Run() {
   // A program that is still there is ended with its run: the next must start alone.
@@ -458,7 +470,7 @@ void RunRow(const Row& row) {
   // A script line the stand-ins could not read would make the row test something else.
   EXPECT_EQ(Joined(log.ScriptErrors()), "") << "the row's script";
   if (run.gated()) ExpectLabelsLogged(run, log);
-  if (IsScripted(row.ipHelper)) ExpectTablesFreed(log, row.ipHelper);
+  if (IsScripted(row.ipHelper)) ExpectTablesFreed(log, run.ipHelpers());
   if (row.shell == Shell::Recording) {
     ExpectShellInvariants(log);
     if (row.requests) {

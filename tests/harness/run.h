@@ -69,6 +69,8 @@ class Run {
   const Look& last() const { return looks_.back(); }
   const std::vector<Look>& looks() const { return looks_; }
   int tick() const { return gate_.checks() - 1; }  // the last tick that is over while held
+  // GetTickCount() when the harness saw the program arrive at the check that holds it.
+  DWORD heldSince() const { return gate_.arrivedAt(); }
 
   HWND window() const { return window_; }
   const Process& program() const { return program_; }
@@ -78,6 +80,10 @@ class Run {
   // From the close request to the end of the process.
   DWORD closingMs() const { return closingMs_; }
   bool gated() const { return row_.winInet == WinInet::Scripted; }
+  // The IP Helpers the run has put in place, the row's first; an action that puts another there
+  // (the program loads it afresh for each reading) says so here.
+  const std::vector<IpHelper>& ipHelpers() const { return ipHelpers_; }
+  void IpHelperInstalled(IpHelper ipHelper) { ipHelpers_.push_back(ipHelper); }
 
   // The log's last lines, to explain a failure.
   std::string LogTail() const;
@@ -94,6 +100,7 @@ class Run {
   Process program_;
   HWND window_ = nullptr;
   std::vector<Look> looks_;
+  std::vector<IpHelper> ipHelpers_;
   std::optional<DWORD> exitCode_;
   DWORD closingMs_ = 0;
 };
@@ -107,9 +114,15 @@ TrayPicture WaitForTrayPicture(TrayPicture picture, DWORD timeoutMs);
 void ExpectGraph(const Look& look, const Graph& graph, const std::string& when);
 
 // Records a failure unless every table GetIfTable2 handed out was freed exactly once, before the
-// next connection check, nothing else was freed, and every table reading came from `ipHelper`,
-// the variant the run installed. Every run over a scripted IP Helper ends with this.
-void ExpectTablesFreed(const StandinLog& log, IpHelper ipHelper);
+// next connection check, nothing else was freed, and every table reading came from one of
+// `installed`, the variants the run put in place. Every run over a scripted IP Helper ends with
+// this.
+void ExpectTablesFreed(const StandinLog& log, const std::vector<IpHelper>& installed);
+inline void ExpectTablesFreed(const StandinLog& log, IpHelper ipHelper) { ExpectTablesFreed(log, std::vector{ipHelper}); }
+
+// Puts the stand-in of `ipHelper` (none for IpHelper::Missing) in the system directory; false,
+// with the reason in `why`, when it could not. Not for IpHelper::Wines.
+bool InstallIpHelper(IpHelper ipHelper, std::string& why);
 
 // The whole of one ordinary row: start, the start-up look, every tick, the ending, the judging.
 void RunRow(const Row& row);

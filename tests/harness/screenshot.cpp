@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 #include <string>
 
 #include "build_tree.h"
@@ -34,12 +35,17 @@ TEST(Screenshot, TheWindowAndItsIconAfterAScriptedRun) {
   const int ticks = std::stoi(EnvironmentValue("NETGLANCE_SCREENSHOT_TICKS"));
   // One adapter (of no stated speed, as Wine reports them); per second 40 to 460 KB in, along two
   // slow waves, and a tenth of that out, so that the bars rise and fall and the icon shows both
-  // screens lit.
+  // screens lit. The last few seconds are quieter (under 100 KB in, 10 KB out), so that the status
+  // line, which shows the last one, fits the label in Wine's font, which is wider than Windows':
+  // three-digit rates would push its last word onto a second line that the label cuts off.
   Row row{.name = "screenshot", .shell = Shell::Wines};
   const double pi = std::acos(-1.0);
+  const double quiet[] = {96.4, 84.18, 73.52};
+  const int calm = static_cast<int>(std::size(quiet));
   double in = 1000000, out = 200000;
   for (int t = 0; t < ticks; ++t) {
-    const double kb = 250 + 150 * std::sin(t * 2 * pi / 23) + 60 * std::sin(t * 2 * pi / 7);
+    const double kb = t >= ticks - calm ? quiet[t - (ticks - calm)]
+                                        : 250 + 150 * std::sin(t * 2 * pi / 23) + 60 * std::sin(t * 2 * pi / 7);
     in += std::floor(kb * 1024);
     out += std::floor(kb * 102.4);
     char step[96];

@@ -35,7 +35,12 @@ std::wstring WideFrom1251(std::string_view bytes) { return Widen(1251, bytes); }
 std::string BytesIn1251(std::wstring_view text) { return Narrow(1251, text); }
 
 std::string Readable1251(std::string_view bytes) {
+  // GCC 12 warns here that std::string's memcpy overlaps (-Wrestrict): a known false positive
+  // of its string + string code once inlined; nothing here overlaps.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wrestrict"
   std::string out = "\"" + Utf8FromWide(WideFrom1251(bytes)) + "\" [";
+#pragma GCC diagnostic pop
   char hex[4];
   for (size_t i = 0; i < bytes.size(); ++i) {
     std::snprintf(hex, sizeof hex, i == 0 ? "%02x" : " %02x", static_cast<unsigned char>(bytes[i]));

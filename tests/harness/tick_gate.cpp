@@ -31,6 +31,7 @@ TickGate::Wait TickGate::WaitForCheck(int check, HANDLE process, DWORD timeoutMs
     const DWORD woke = WaitForMultipleObjects(2, handles, FALSE, timeoutMs - spent);
     if (woke == WAIT_OBJECT_0) {
       ++checks_;
+      arrivedAt_ = GetTickCount();
     } else if (woke == WAIT_OBJECT_0 + 1) {
       // Checks it made before it ended still count.
       while (WaitForSingleObject(arrived_, 0) == WAIT_OBJECT_0) ++checks_;

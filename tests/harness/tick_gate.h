@@ -27,6 +27,8 @@ class TickGate {
   Wait WaitForCheck(int check, HANDLE process, DWORD timeoutMs);
 
   int checks() const { return checks_; }
+  // GetTickCount() when the harness saw the latest check arrive.
+  DWORD arrivedAt() const { return arrivedAt_; }
   // Whether the program waits at its latest check.
   bool held() const { return !open_ && checks_ > released_; }
   // Lets the held check go on.
@@ -41,6 +43,7 @@ class TickGate {
   HANDLE arrived_ = nullptr;
   HANDLE go_ = nullptr;
   int checks_ = 0;
+  DWORD arrivedAt_ = 0;
   int released_ = 0;
   bool open_ = false;
 };

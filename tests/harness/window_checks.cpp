@@ -30,8 +30,13 @@ std::wstring TextAnsweredBy(HWND window) {
 }
 
 std::string Text(const RECT& r) {
+  // GCC 12 warns here that std::string's memcpy overlaps (-Wrestrict): a known false positive
+  // of its string + string code once inlined; nothing here overlaps.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wrestrict"
   return "(" + std::to_string(r.left) + "," + std::to_string(r.top) + ") " + std::to_string(r.right - r.left) +
          "x" + std::to_string(r.bottom - r.top);
+#pragma GCC diagnostic pop
 }
 
 void ExpectControl(HWND window, int id, const wchar_t* className, const RECT& where, LONG style, const char* name) {

@@ -46,5 +46,24 @@ d="$tmp/none"; mkdir -p "$d/sources.list.d"
 if deb_src_install "$d"; then echo "FAIL none: reported success"; failures=$((failures + 1)); fi
 [ -z "$(ls -A "$d/sources.list.d")" ] || { echo "FAIL none: wrote a file"; failures=$((failures + 1)); }
 
+# The machine's own deb-src entries for bookworm count, in either layout; entries for another
+# suite do not.
+present_case() {  # NAME WANT(present|absent) FILE CONTENTS...
+  local name=$1 want=$2 file=$3 d="$tmp/$1"; shift 3
+  mkdir -p "$d/sources.list.d"
+  printf '%s\n' "$@" >"$d/$file"
+  local got=absent
+  deb_src_present "$d" && got=present
+  [ "$got" = "$want" ] || { echo "FAIL $name: $got, not $want"; failures=$((failures + 1)); }
+}
+present_case deb822-both present sources.list.d/debian.sources 'Types: deb deb-src' \
+  'URIs: http://deb.debian.org/debian' 'Suites: bookworm bookworm-updates' 'Components: main'
+present_case deb822-stanza present sources.list.d/debian.sources 'Types: deb' 'URIs: http://a/debian' \
+  'Suites: bookworm' 'Components: main' '' 'Types: deb-src' 'URIs: http://a/debian' 'Suites: bookworm' 'Components: main'
+present_case deb822-other-suite absent sources.list.d/debian.sources 'Types: deb' 'URIs: http://a/debian' \
+  'Suites: bookworm' 'Components: main' '' 'Types: deb-src' 'URIs: http://a/debian' 'Suites: trixie' 'Components: main'
+present_case oneline-src present sources.list 'deb http://a/debian bookworm main' 'deb-src http://a/debian bookworm main'
+present_case oneline-deb-only absent sources.list 'deb http://a/debian bookworm main' '# deb-src http://a/debian bookworm main'
+
 [ $failures -eq 0 ] && echo "deb-src: all cases pass"
 exit $((failures > 0))

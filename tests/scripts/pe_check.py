@@ -47,6 +47,10 @@ expect(pe.FILE_HEADER.Machine == pefile.MACHINE_TYPE["IMAGE_FILE_MACHINE_I386"],
        hex(pe.FILE_HEADER.Machine))
 expect(pe.OPTIONAL_HEADER.Subsystem == pefile.SUBSYSTEM_TYPE["IMAGE_SUBSYSTEM_WINDOWS_GUI"],
        "GUI subsystem", pe.OPTIONAL_HEADER.Subsystem)
+# The oldest Windows it runs on, as README.txt names it: XP SP3, 5.1.
+for field, what in (("Subsystem", "subsystem"), ("OperatingSystem", "OS")):
+    got = (getattr(pe.OPTIONAL_HEADER, f"Major{field}Version"), getattr(pe.OPTIONAL_HEADER, f"Minor{field}Version"))
+    expect(got == (5, 1), f"{what} version 5.1 (Windows XP)", got)
 characteristics = pe.OPTIONAL_HEADER.DllCharacteristics
 for flag in ("DYNAMIC_BASE", "NX_COMPAT", "NO_SEH", "TERMINAL_SERVER_AWARE"):
     expect(characteristics & F["IMAGE_DLLCHARACTERISTICS_" + flag], f"{flag} set", hex(characteristics))
@@ -76,6 +80,37 @@ by_ordinal = [f"{entry.dll.decode()}#{imp.ordinal}" for entry in getattr(pe, "DI
               for imp in entry.imports if imp.import_by_ordinal]
 expect(not by_ordinal, "no import by ordinal", by_ordinal)
 expect(not hasattr(pe, "DIRECTORY_ENTRY_DELAY_IMPORT"), "no delay-loaded imports")
+
+# Every imported function is one that Windows XP SP3 has (comctl32's from its version 6, which
+# the manifest asks for; SetDllDirectoryW since XP SP1): an import XP lacks would keep the exe
+# from starting there at all. A new import is checked against XP and added here, or looked up at
+# run time with GetProcAddress and done without where it is missing.
+on_xp = {
+    "COMCTL32.DLL": "DefSubclassProc GetWindowSubclass InitCommonControlsEx RemoveWindowSubclass SetWindowSubclass",
+    "GDI32.DLL": "BitBlt CreateCompatibleDC CreateDIBSection CreateSolidBrush DeleteDC DeleteObject GdiFlush "
+                 "GetObjectA GetStockObject SelectObject SetBkColor SetTextColor",
+    "KERNEL32.DLL": "DeleteCriticalSection EnterCriticalSection ExitProcess FreeLibrary GetCurrentProcess "
+                    "GetLastError GetModuleHandleA GetModuleHandleW GetProcAddress GetStartupInfoA "
+                    "GetSystemDirectoryW GetTickCount HeapAlloc HeapCreate HeapDestroy HeapFree "
+                    "InitializeCriticalSection LeaveCriticalSection LoadLibraryA LoadLibraryW "
+                    "MultiByteToWideChar SetDllDirectoryW SetUnhandledExceptionFilter Sleep TerminateProcess "
+                    "TlsGetValue VirtualProtect VirtualQuery WideCharToMultiByte",
+    "MSVCRT.DLL": "__getmainargs __initenv __p__acmdln __p__commode __p__fmode __set_app_type __setusermatherr "
+                  "_amsg_exit _cexit _initterm _iob _onexit _setjmp3 abort calloc exit fprintf free fwrite "
+                  "malloc memcmp memcpy memmove signal strcmp strlen strncmp vfprintf wcslen longjmp",
+    "SHELL32.DLL": "ExtractIconW Shell_NotifyIconA",
+    "USER32.DLL": "AdjustWindowRectEx BeginPaint CreateAcceleratorTableA CreateWindowExW DefWindowProcW "
+                  "DestroyAcceleratorTable DestroyIcon DestroyWindow DispatchMessageA DrawStateA EndPaint "
+                  "FillRect GetActiveWindow GetClientRect GetDC GetFocus GetMessageA GetNextDlgTabItem "
+                  "GetSystemMetrics InvalidateRect LoadCursorA LoadIconA MsgWaitForMultipleObjects "
+                  "RedrawWindow RegisterClassExW RegisterWindowMessageW ReleaseDC SendMessageW SetClassLongA "
+                  "SetFocus SetTimer SetWindowLongA SetWindowTextW ShowWindow TranslateAcceleratorA "
+                  "TranslateMessage UnregisterClassW UpdateWindow",
+}
+beyond_xp = [f"{entry.dll.decode()}!{imp.name.decode()}" for entry in getattr(pe, "DIRECTORY_ENTRY_IMPORT", [])
+             for imp in entry.imports if imp.name is not None
+             and imp.name.decode() not in on_xp.get(entry.dll.decode().upper(), "").split()]
+expect(not beyond_xp, "every imported function is one Windows XP SP3 has", beyond_xp)
 
 # The manifest.
 manifests = resources(pefile.RESOURCE_TYPE["RT_MANIFEST"])
@@ -123,19 +158,43 @@ for key in ("FileDescription", "LegalCopyright"):
 alarming = [f"{k}={v}" for k, v in strings.items() if re.search(r"install|setup|update|patch", v, re.I)]
 expect(not alarming, "no version text an installer detector reacts to", alarming)
 
-# The icon: group 1 with a 16x16 and a 32x32 image, each of them there.
+# The icon: group 1, with an image of each size Windows asks for (the caption and notification
+# area at 100%, 125% and 150%, Alt+Tab, Explorer's medium and large views); up to 48x48 a 32-bit
+# bitmap, which every Windows reads, and 256x256 as PNG, as Windows expects that size. Each image
+# is read back and must be what the group says it is.
+def icon_image(data, size):
+    """What is wrong with one RT_ICON's bytes as a size x size image, or None."""
+    if size == 256:
+        if data[:8] != b"\x89PNG\r\n\x1a\n" or data[12:16] != b"IHDR":
+            return "not a PNG"
+        width, height = int.from_bytes(data[16:20], "big"), int.from_bytes(data[20:24], "big")
+        bits, colour = data[24], data[25]
+        return None if (width, height, bits, colour) == (256, 256, 8, 6) else f"PNG {width}x{height}, {bits}-bit type {colour}"
+    if int.from_bytes(data[0:4], "little") != 40:
+        return "no BITMAPINFOHEADER"
+    width, height = int.from_bytes(data[4:8], "little", signed=True), int.from_bytes(data[8:12], "little", signed=True)
+    bits = int.from_bytes(data[14:16], "little")
+    return None if (width, height, bits) == (size, 2 * size, 32) else f"bitmap {width}x{height}/2, {bits}-bit"
+
+
 groups = resources(pefile.RESOURCE_TYPE["RT_GROUP_ICON"])
-icons = {name for name, _ in resources(pefile.RESOURCE_TYPE["RT_ICON"])}
+icons = {name: data for (name, _), data in resources(pefile.RESOURCE_TYPE["RT_ICON"]).items()}
 group = next((data for (name, _), data in groups.items() if name == 1), None)
-sizes, missing = set(), []
+sizes, wrong = [], []
 if group is not None:
-    count = int.from_bytes(group[4:6], "little")
-    for i in range(count):
+    for i in range(int.from_bytes(group[4:6], "little")):
         entry = group[6 + 14 * i: 20 + 14 * i]
-        sizes.add((entry[0] or 256, entry[1] or 256))
-        if int.from_bytes(entry[12:14], "little") not in icons:
-            missing.append(i)
-expect(group is not None and {(16, 16), (32, 32)} <= sizes and not missing,
-       "icon group 1 with 16x16 and 32x32 images", sorted(sizes))
+        width, height = entry[0] or 256, entry[1] or 256
+        sizes.append(width if width == height else (width, height))
+        image = icons.get(int.from_bytes(entry[12:14], "little"))
+        if image is None:
+            wrong.append(f"{width}x{height}: no such RT_ICON")
+        elif len(image) != int.from_bytes(entry[8:12], "little"):
+            wrong.append(f"{width}x{height}: {len(image)} bytes, the group says {int.from_bytes(entry[8:12], 'little')}")
+        elif icon_image(image, width) is not None:
+            wrong.append(f"{width}x{height}: {icon_image(image, width)}")
+expect(group is not None and sorted(sizes) == [16, 20, 24, 32, 48, 256],
+       "icon group 1 with 16, 20, 24, 32, 48 and 256 pixel square images", sizes)
+expect(group is not None and not wrong, "each icon image is there, as the group describes it", wrong)
 
 sys.exit(1 if failures else 0)

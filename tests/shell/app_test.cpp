@@ -10,7 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "counters/system_directory.h"
+#include "support/gdi_objects.h"
+#include "support/graph_view_look.h"
+#include "fake_connectivity.h"
 #include "fake_tray_shell.h"
 #include "refusing_tray_shell.h"
 #include "started_program.h"
@@ -77,14 +79,18 @@ struct Made {
   HBRUSH brush = nullptr;
 };
 
-// The full path of a loaded DLL, in lower case (the system's spelling of a path may differ in
-// case from ours); empty when it is not loaded.
-std::wstring LoadedPath(const wchar_t* name) {
-  HMODULE module = GetModuleHandleW(name);
-  wchar_t path[MAX_PATH] = {};
-  if (module == nullptr || GetModuleFileNameW(module, path, MAX_PATH) == 0) return {};
-  CharLowerW(path);
-  return path;
+// The graph images this process holds, as the system lists its GDI objects: 24-bit DIB sections
+// of the graph's size. -1 when the objects cannot be listed.
+int CountGraphImages() {
+  const auto objects = testing::GdiObjectsOfThisProcess();
+  if (!objects) return -1;
+  int images = 0;
+  for (HGDIOBJ object : *objects) {
+    DIBSECTION dib{};
+    if (GetObjectType(object) != OBJ_BITMAP || GetObjectW(object, sizeof dib, &dib) != sizeof dib) continue;
+    images += dib.dsBm.bmWidth == kGraphWidth && dib.dsBm.bmHeight == kGraphHeight && dib.dsBm.bmBitsPixel == 24;
+  }
+  return images;
 }
 
 bool ClassRegistered() {
@@ -94,7 +100,7 @@ bool ClassRegistered() {
 }
 
 // Every one of them is gone: no window, control, class, table, brush or picture is left.
-void ExpectAllReleased(const Made& made, HBITMAP graphImage) {
+void ExpectAllReleased(const Made& made) {
   EXPECT_FALSE(IsWindow(made.window));
   EXPECT_FALSE(IsWindow(made.label));
   EXPECT_FALSE(IsWindow(made.view));
@@ -102,16 +108,16 @@ void ExpectAllReleased(const Made& made, HBITMAP graphImage) {
   EXPECT_EQ(CopyAcceleratorTableW(made.accelerators, nullptr, 0), 0) << "accelerator table destroyed";
   EXPECT_EQ(GetObjectType(made.brush), 0u) << "label brush deleted with the label";
   EXPECT_EQ(GetObjectType(made.background), 0u) << "background picture deleted";
-  if (graphImage != nullptr) {
-    EXPECT_EQ(GetObjectType(graphImage), 0u) << "graph image deleted";
-  }
+  EXPECT_EQ(CountGraphImages(), 0) << "graph images deleted";
 }
 
 TEST(NetglanceApp, RunsTicksUntilClosedAndShutdownLeavesNothingBehind) {
   testing::RefusingTrayShell tray;
+  testing::FakeConnectivity connectivity;
   // The monitor's clock moves a second per reading, so that the second tick compares its sample
   // with the first however late a busy machine delivers it.
-  NetglanceApp app(GetModuleHandleA(nullptr), GetProcessHeap(), tray, &testing::OneSecondPerReading);
+  NetglanceApp app(GetModuleHandleA(nullptr), GetProcessHeap(), tray, connectivity, &testing::OneSecondPerReading);
+  ASSERT_EQ(CountGraphImages(), 0) << "no graph image before the program";
   g_timers = {};
   g_timers.since = GetTickCount();  // the timer starts inside Start, so no sooner than this
   ASSERT_TRUE(app.Start());
@@ -142,38 +148,41 @@ TEST(NetglanceApp, RunsTicksUntilClosedAndShutdownLeavesNothingBehind) {
   EXPECT_TRUE(IsWindow(made.window)) << "closing is shutdown's business";
 
   // One tick per timer message: the first takes a sample, the second compares it with the next
-  // and draws the first bar (Wine reports a connection).
-  EXPECT_EQ(app.graph().history().size(), 1u);
-  HBITMAP graphImage = static_cast<HBITMAP>(app.graph().currentImage());
-  ASSERT_NE(graphImage, nullptr) << "the ticks ran and drew a graph";
-  EXPECT_EQ(GraphViewBitmap(made.view), graphImage) << "the view shows the graph";
-  // The connection checks loaded WinINet from the system directory, and it stays until shutdown.
-  std::wstring systemWinInet = SystemFilePath(L"wininet.dll");
-  CharLowerW(systemWinInet.data());
-  EXPECT_EQ(LoadedPath(L"wininet.dll"), systemWinInet);
+  // and draws the first bar.
+  ASSERT_EQ(app.graph().history().size(), 1u);
+  EXPECT_EQ(CountGraphImages(), 1) << "the ticks drew a graph, and only the one on show is kept";
+  EXPECT_EQ(testing::CountNotTheGraph(testing::PrintView(made.view), app.graph().history()), 0)
+      << "the view shows the graph";
+  EXPECT_EQ(connectivity.checks, 2) << "one connection check per tick";
+  EXPECT_FALSE(connectivity.released) << "kept until shutdown";
   app.Shutdown();
-  ExpectAllReleased(made, graphImage);
+  ExpectAllReleased(made);
   EXPECT_EQ(app.view().get(), nullptr) << "the view still names the control its parent destroyed";
-  EXPECT_EQ(GetModuleHandleW(L"wininet.dll"), nullptr) << "WinINet freed at shutdown";
+  EXPECT_TRUE(connectivity.released);
 }
 
 // What was still there when the program's window was being destroyed.
 struct AtDestroy {
   bool seen = false;
   bool backgroundAlive = false;
-  bool graphAlive = false;
+  bool graphShown = false;
   bool trayHeld = false;
+  bool connectivityReleased = false;
 };
 AtDestroy g_atDestroy;
 HBITMAP g_watchedBackground = nullptr;
-HBITMAP g_watchedGraph = nullptr;
+const TrafficHistory* g_watchedHistory = nullptr;
 testing::FakeTrayShell* g_watchedTray = nullptr;
+testing::FakeConnectivity* g_watchedConnectivity = nullptr;
 
 LRESULT CALLBACK WatchDestroy(int code, WPARAM, LPARAM lParam) {
   const CWPSTRUCT* sent = reinterpret_cast<const CWPSTRUCT*>(lParam);
   if (code == HC_ACTION && sent->message == WM_DESTROY && IsMainWindow(sent->hwnd)) {
-    g_atDestroy = {true, GetObjectType(g_watchedBackground) != 0, GetObjectType(g_watchedGraph) != 0,
-                   !g_watchedTray->held.empty()};
+    // The view goes after its parent: it must still draw the graph now.
+    const bool graphShown =
+        testing::CountNotTheGraph(testing::PrintView(GetDlgItem(sent->hwnd, kGraphViewId)), *g_watchedHistory) == 0;
+    g_atDestroy = {true, GetObjectType(g_watchedBackground) != 0, graphShown, !g_watchedTray->held.empty(),
+                   g_watchedConnectivity->released};
   }
   return CallNextHookEx(nullptr, code, 0, lParam);
 }
@@ -184,42 +193,44 @@ TEST(NetglanceApp, WithOrWithoutShutdownEverythingGoesOnceAndInOrder) {
   for (const bool shutDown : {true, false}) {
     SCOPED_TRACE(shutDown ? "Shutdown, then the end" : "the end without Shutdown");
     testing::FakeTrayShell tray;
-    HBITMAP graphImage = nullptr;
+    testing::FakeConnectivity connectivity;
     std::unique_ptr<Made> made;
     g_atDestroy = {};
     HHOOK hook = SetWindowsHookExW(WH_CALLWNDPROC, &WatchDestroy, nullptr, GetCurrentThreadId());
     ASSERT_NE(hook, nullptr);
     {
-      NetglanceApp app(GetModuleHandleA(nullptr), GetProcessHeap(), tray, &testing::OneSecondPerReading);
+      NetglanceApp app(GetModuleHandleA(nullptr), GetProcessHeap(), tray, connectivity, &testing::OneSecondPerReading);
       ASSERT_TRUE(app.Start());
       KillTimer(app.window(), kMainTimerId);
       for (int i = 0; i < 2; ++i) PostMessageW(app.window(), WM_TIMER, kMainTimerId, 0);
       PostMessageW(app.window(), WM_CLOSE, 0, 0);
       app.Run();
       made = std::make_unique<Made>(app);
-      graphImage = static_cast<HBITMAP>(app.graph().currentImage());
-      ASSERT_NE(graphImage, nullptr);
+      ASSERT_EQ(app.graph().history().size(), 1u) << "the ticks drew a graph";
       g_watchedBackground = made->background;
-      g_watchedGraph = graphImage;
+      g_watchedHistory = &app.graph().history();
       g_watchedTray = &tray;
+      g_watchedConnectivity = &connectivity;
       if (shutDown) app.Shutdown();
     }
     UnhookWindowsHookEx(hook);
     ASSERT_TRUE(g_atDestroy.seen);
     EXPECT_FALSE(g_atDestroy.trayHeld) << "the tray icon goes before the window";
+    EXPECT_TRUE(g_atDestroy.connectivityReleased) << "what the connection checks took goes before the window";
     EXPECT_TRUE(g_atDestroy.backgroundAlive) << "the background goes after the window";
-    EXPECT_TRUE(g_atDestroy.graphAlive) << "the graph image goes after the view";
+    EXPECT_TRUE(g_atDestroy.graphShown) << "the graph image goes after the view";
     EXPECT_EQ(tray.Count(NIM_DELETE), 1);
     ASSERT_FALSE(tray.sent.empty());
     EXPECT_TRUE(tray.sent.back().windowExisted) << "the remove request names a window that exists";
     EXPECT_TRUE(tray.live.empty()) << "every icon destroyed";
-    ExpectAllReleased(*made, graphImage);
+    ExpectAllReleased(*made);
   }
 }
 
 TEST(NetglanceApp, TheTrayIconSurvivesBroadcastsFollowsTheTicksAndLeavesWhileTheWindowExists) {
   testing::FakeTrayShell tray;
-  NetglanceApp app(GetModuleHandleA(nullptr), GetProcessHeap(), tray, &testing::OneSecondPerReading);
+  testing::FakeConnectivity connectivity;
+  NetglanceApp app(GetModuleHandleA(nullptr), GetProcessHeap(), tray, connectivity, &testing::OneSecondPerReading);
   ASSERT_TRUE(app.Start());
   HWND window = app.window();
   KillTimer(window, kMainTimerId);
@@ -260,7 +271,8 @@ TEST(NetglanceApp, TheTrayIconSurvivesBroadcastsFollowsTheTicksAndLeavesWhileThe
 TEST(NetglanceApp, AShellThatStartsAfterTheProgramGetsTheIconAtTheTickAfterItsBroadcast) {
   testing::FakeTrayShell tray;
   tray.running = false;
-  NetglanceApp app(GetModuleHandleA(nullptr), GetProcessHeap(), tray);
+  testing::FakeConnectivity connectivity;
+  NetglanceApp app(GetModuleHandleA(nullptr), GetProcessHeap(), tray, connectivity);
   ASSERT_TRUE(app.Start());
   HWND window = app.window();
   KillTimer(window, kMainTimerId);
@@ -287,7 +299,8 @@ void CALLBACK LoopNeverEnded(HWND, UINT, UINT_PTR, DWORD) {
 
 TEST(NetglanceApp, TheCloseButtonEndsTheLoopEvenWithoutAPrivateHeap) {
   testing::RefusingTrayShell tray;
-  NetglanceApp app(GetModuleHandleA(nullptr), nullptr, tray);
+  testing::FakeConnectivity connectivity;
+  NetglanceApp app(GetModuleHandleA(nullptr), nullptr, tray, connectivity);
   ASSERT_TRUE(app.Start());
   KillTimer(app.window(), kMainTimerId);
   const UINT_PTR guard = SetTimer(nullptr, 0, 10000, &LoopNeverEnded);
@@ -345,13 +358,18 @@ TEST(NetglanceApp, WithoutAWindowStartUpGivesUpAndReleasesWhatItMade) {
   ASSERT_NE(RegisterClassW(&refusing), 0);
 
   testing::RefusingTrayShell tray;
-  NetglanceApp app(GetModuleHandleA(nullptr), GetProcessHeap(), tray);
+  testing::FakeConnectivity connectivity;
+  NetglanceApp app(GetModuleHandleA(nullptr), GetProcessHeap(), tray, connectivity);
   EXPECT_FALSE(app.Start());
   EXPECT_EQ(app.window(), nullptr);
   EXPECT_EQ(app.accelerators(), nullptr);
   EXPECT_EQ(app.background(), nullptr);
   EXPECT_EQ(tray.requests, 0);
   // The program gives back only what it made: the class of the same name is someone else's.
+  EXPECT_TRUE(ClassRegistered());
+  // The whole program, as the entry point runs it, ends so with the code of a window that could
+  // not be made.
+  EXPECT_EQ(RunNetglance(GetModuleHandleW(nullptr), GetProcessHeap()), 1);
   EXPECT_TRUE(ClassRegistered());
   EXPECT_TRUE(UnregisterClassW(kMainWindowClass, GetModuleHandleW(nullptr)));
 }

@@ -12,6 +12,7 @@
 
 #include "support/dib_pixels.h"
 #include "shell/background_painter.h"
+#include "shell/background_picture.h"
 #include "shell/png_image.h"
 #include "shell/scoped_win.h"
 

@@ -8,6 +8,7 @@
 
 #include "resources/background_marks.h"
 #include "support/dib_pixels.h"
+#include "shell/background_picture.h"
 #include "shell/png_image.h"
 #include "shell/scoped_win.h"
 

@@ -72,7 +72,6 @@ TEST(GuiEventQueue, ACloseRequestComesOutAfterWhatWasQueuedWhateverTheHeapDoes) 
       queue.QueueWindowEvent(event);
     }
     expected.push_back(GuiEvent::Close);
-    EXPECT_EQ(queue.queuedCount(), expected.size());
     std::vector<GuiEvent> out;
     GuiEvent event{};
     while (queue.TakeWindowEvent(event)) out.push_back(event);
@@ -264,7 +263,8 @@ TEST_F(EventLoopTest, TrayMouseMessagesReplaceOrEmptyThePendingSlot) {
     // Taken once: the next plain message finds the slot empty, and nothing went to the queue.
     PostMessageW(window_, WM_NULL, 0, 0);
     EXPECT_EQ(wait.Next(), GuiEvent::Message) << "mouse message " << c.mouse;
-    EXPECT_EQ(events().queuedCount(), 0u);
+    GuiEvent queued{};
+    EXPECT_FALSE(events().TakeWindowEvent(queued)) << "mouse message " << c.mouse;
   }
 }
 

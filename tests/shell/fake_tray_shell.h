@@ -1,7 +1,8 @@
 // A notification area in memory that answers as a real one does, refusals and misbehaviours
 // included (support/tray_shell_model.h). It records every request byte for byte, with its answer,
 // whether the shell carried it out and whether its window still existed, and scripts which
-// positions of "netshell.dll" have icons.
+// positions of "netshell.dll" have icons. A request that times out takes no time here: the clock
+// the indicator reads jumps by the time-out instead, so that a table of hung shells runs at once.
 #pragma once
 
 #include <windows.h>
@@ -62,6 +63,7 @@ class FakeTrayShell : public TrayShell, public TrayShellModel {
     if (live.erase(icon) == 0) ADD_FAILURE() << "destroyed an icon that is not live";
     ++destroyed;
   }
+  DWORD MillisecondsNow() override { return Now(); }
 
   int Count(DWORD message) const {
     return static_cast<int>(std::count_if(sent.begin(), sent.end(),
@@ -82,6 +84,7 @@ class FakeTrayShell : public TrayShell, public TrayShellModel {
     return at == iconAt.end() ? 0 : at->second;
   }
 
+  DWORD passedOver = 0;  // the time-outs so far, by which the clock is ahead of GetTickCount
   std::set<UINT> positions = {59, 60, 61, 62, 64};  // where "netshell.dll" has icons
   std::function<void()> beforeReply;
   std::vector<SentRequest> sent;
@@ -92,6 +95,10 @@ class FakeTrayShell : public TrayShell, public TrayShellModel {
   size_t maxLive = 0;
   int destroyed = 0;
   int next = 0;
+
+ protected:
+  DWORD Now() const override { return GetTickCount() + passedOver; }
+  void WaitForTimeOut(DWORD milliseconds) override { passedOver += milliseconds; }
 };
 
 // The requests from `from` on, as "add+" (accepted) or "change-" (refused), joined by spaces.

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "core/history_graph.h"
+#include "support/bar_look.h"
 #include "support/dib_pixels.h"
+#include "support/gdi_objects.h"
 #include "shell/graph_view.h"
 #include "shell/gui_runtime.h"
 #include "shell/scoped_win.h"
@@ -12,6 +14,7 @@ namespace netglance {
 namespace {
 
 using testing::CaptureClient;
+using testing::CountGdiObjects;
 using testing::DescribeDib;
 using testing::DibPixel;
 using testing::Pixels;
@@ -42,13 +45,26 @@ class ViewHost {
   ScopedWindow window_;
 };
 
-// Row y (from the top) of a column that shows bar height `value`: green from the bottom up to
-// the bar's height, black above; nothing green without a positive height; a bar taller than the
-// view lights all but the top row.
-Rgb Expected(int32_t value, int y) {
-  const int firstGreen = value <= 0 ? 50 : value <= 50 ? 50 - value : 1;
-  return y >= firstGreen ? kGreenPixel : kBlackPixel;
-}
+// Row y (from the top) of a column that shows bar height `value`.
+Rgb Expected(int32_t value, int y) { return y >= 50 - testing::LitRows(value) ? kGreenPixel : kBlackPixel; }
+
+// Between the graph and the view: what the graph shows last, passed on unchanged.
+class WatchedCanvas final : public GraphCanvas {
+ public:
+  explicit WatchedCanvas(GraphCanvas& view) : view_(view) {}
+  GraphImage CreateGraphImage(int width, int height) override { return view_.CreateGraphImage(width, height); }
+  bool GetGraphPixels(GraphImage image, PixelBuffer& pixels) override { return view_.GetGraphPixels(image, pixels); }
+  void ShowGraphImage(GraphImage image) override {
+    shown = image;
+    view_.ShowGraphImage(image);
+  }
+  void ReleaseGraphImage(GraphImage image) override { view_.ReleaseGraphImage(image); }
+
+  GraphImage shown = nullptr;
+
+ private:
+  GraphCanvas& view_;
+};
 
 TEST(Win32GraphCanvas, ImagesAreBlackBottomUp24BitSectionsWhosePixelsTheCoreDraws) {
   GraphView canvas;
@@ -100,22 +116,26 @@ TEST(Win32GraphCanvas, OwnsWhatItMakesUntilReleasedAndDeletesWhatIsLeftWhenItGoe
 TEST(Win32GraphCanvas, SlowLoopSeventyThousandTicksLeakNothingAndStillDrawTheRightGraph) {
   ViewHost host;
   ASSERT_NE(host.view().get(), nullptr);
-  GraphView& canvas = host.view();
+  WatchedCanvas canvas(host.view());
   HistoryGraph graph(canvas);
-  // More ticks than the process has GDI handles: one leaked bitmap per tick would run out.
   constexpr int kTicks = 70000;
   auto value = [](int tick) { return static_cast<int32_t>(tick * 7 % 61) - 3; };
-  GraphImage previous = nullptr;
-  for (int tick = 0; tick < kTicks; ++tick) {
+  // The first tick's painting also makes what the system keeps for painting the view; from then
+  // on the one image on show is all the graph holds.
+  graph.RenderHistoryGraph(value(0));
+  const long objectsAtFirstTick = CountGdiObjects();
+  ASSERT_GE(objectsAtFirstTick, 0) << "the process's GDI objects can be counted";
+  // More ticks than the process has GDI handles: one leaked bitmap per tick would run out.
+  GraphImage previous = canvas.shown;
+  for (int tick = 1; tick < kTicks; ++tick) {
     graph.RenderHistoryGraph(value(tick));
-    if (graph.currentImage() == previous || graph.currentImage() == nullptr) {
+    if (canvas.shown == previous || canvas.shown == nullptr) {
       FAIL() << "no new image at tick " << tick;
     }
-    previous = graph.currentImage();
+    previous = canvas.shown;
   }
-  HBITMAP last = static_cast<HBITMAP>(graph.currentImage());
-  EXPECT_EQ(GraphViewBitmap(canvas.get()), last) << "the view shows the last image itself";
-  EXPECT_EQ(canvas.liveImages(), 1) << "every image but the last one is deleted";
+  HBITMAP last = static_cast<HBITMAP>(canvas.shown);
+  EXPECT_EQ(CountGdiObjects(), objectsAtFirstTick) << "every image but the last one is deleted";
   ASSERT_EQ(graph.history().size(), 251u) << "the 250 columns and the entry that lingers";
 
   const DIBSECTION dib = DescribeDib(last);
@@ -131,8 +151,8 @@ TEST(Win32GraphCanvas, SlowLoopSeventyThousandTicksLeakNothingAndStillDrawTheRig
   }
 
   graph.ReleaseCurrentImage();
-  EXPECT_EQ(canvas.liveImages(), 0);
   EXPECT_EQ(GetObjectType(last), 0u) << "the last image is deleted";
+  EXPECT_EQ(CountGdiObjects(), objectsAtFirstTick - 1) << "and nothing else of the graph's is left";
 }
 
 }  // namespace

@@ -9,12 +9,13 @@
 
 #include "resources/background_marks.h"
 #include "support/dib_pixels.h"
+#include "support/graph_view_look.h"
 #include "support/status_line_look.h"
+#include "support/text_1251_readback.h"
 #include "started_program.h"
 #include "shell/event_loop.h"
 #include "shell/graph_view.h"
 #include "shell/main_window.h"
-#include "shell/text_1251.h"
 #include "shell/window_texts.h"
 
 namespace netglance {
@@ -22,8 +23,12 @@ namespace {
 
 using testing::CaptureClient;
 using testing::JudgeStatusLine;
+using testing::CountNot;
+using testing::kUndrawn;
 using testing::MakeDib24;
 using testing::Pixels;
+using testing::PrintView;
+using testing::WindowText1251;
 
 constexpr Rgb kLabelGround{1, 90, 254};
 constexpr Rgb kWhite{255, 255, 255};
@@ -51,12 +56,6 @@ int CountNotBackground(const Pixels& shot, int left, int top, int right, int bot
     for (int x = left; x < right; ++x) wrong += shot.at(x, y) != BackgroundAt(x, y);
   }
   return wrong;
-}
-
-std::string WindowText1251(HWND window) {
-  wchar_t text[256] = {};
-  GetWindowTextW(window, text, 256);
-  return Text1251FromWide(text);
 }
 
 RECT ChildRect(HWND parent, HWND child) {
@@ -89,7 +88,7 @@ class MainWindowTest : public testing::StartedProgramTest {
     SetForegroundWindow(window_);
     UpdateWindow(window_);
     // Before any test changes it, and before SetUp puts it back as it should be.
-    startUp_ = new StartUp{CaptureClient(window_), {}, GraphViewBitmap(view_)};
+    startUp_ = new StartUp{CaptureClient(window_), {}, PrintView(view_)};
     GetWindowTextW(label_, startUp_->labelText, 64);
   }
   static void TearDownTestSuite() {
@@ -119,7 +118,7 @@ class MainWindowTest : public testing::StartedProgramTest {
   struct StartUp {
     Pixels window;
     wchar_t labelText[64];
-    HBITMAP graph;
+    Pixels view;  // what the view draws
   };
   static inline StartUp* startUp_ = nullptr;
   static inline RECT savedWorkArea_{};
@@ -227,7 +226,8 @@ TEST_F(MainWindowTest, ControlsHaveTheirClassesIdsRectanglesAndStyles) {
     EXPECT_EQ(font.lfHeight, -11) << e.id;
     EXPECT_EQ(font.lfWeight, FW_NORMAL) << e.id;
   }
-  EXPECT_EQ(startUp_->graph, nullptr) << "no graph image before the first tick";
+  ASSERT_TRUE(startUp_->view.ok());
+  EXPECT_EQ(CountNot(startUp_->view, kUndrawn), 0) << "no graph image before the first tick: the view draws nothing";
   EXPECT_EQ(GetWindowTextLengthW(view_), 0);
 }
 
@@ -300,7 +300,6 @@ TEST_F(MainWindowTest, ShowGraphImageShowsTheBitmapAtOnceWithoutCopyingIt) {
   ASSERT_NE(b, nullptr);
 
   app().view().ShowGraphImage(a);
-  EXPECT_EQ(GraphViewBitmap(view_), a);
   {
     const Pixels shot = CaptureClient(window_);  // no message pumped since the call
     EXPECT_EQ(shot.at(20, 27), first);
@@ -310,7 +309,6 @@ TEST_F(MainWindowTest, ShowGraphImageShowsTheBitmapAtOnceWithoutCopyingIt) {
     EXPECT_EQ(shot.at(19, 50), kLabelGround) << "nothing outside the view";
   }
   app().view().ShowGraphImage(b);
-  EXPECT_EQ(GraphViewBitmap(view_), b);
   {
     const Pixels shot = CaptureClient(window_);
     EXPECT_EQ(shot.at(200, 27), second);
@@ -340,9 +338,11 @@ TEST_F(MainWindowTest, ShowGraphImageShowsTheBitmapAtOnceWithoutCopyingIt) {
     EXPECT_EQ(printed.at(100, 40), first);
     EXPECT_EQ(printed.at(5, 5), (Rgb{0, 0, 255}));
   }
-  // Releasing is the owner's business: the view keeps what it was given last.
+  // Releasing is the owner's business: the view keeps what it was given last, until it is told
+  // to show nothing.
+  EXPECT_EQ(CountNot(PrintView(view_), kUndrawn), 250 * 50);
   app().view().ShowGraphImage(nullptr);
-  EXPECT_EQ(GraphViewBitmap(view_), nullptr);
+  EXPECT_EQ(CountNot(PrintView(view_), kUndrawn), 0) << "shows nothing";
   DeleteObject(a);
   DeleteObject(b);
 }
@@ -406,7 +406,8 @@ TEST_F(MainWindowTest, ClicksOnTheGraphViewChangeNothing) {
     EXPECT_NE(event, GuiEvent::Close);
   }
   EXPECT_TRUE(sawControlEvent) << "SS_NOTIFY clicks are recorded as control events";
-  EXPECT_EQ(events().queuedCount(), 0u);
+  GuiEvent left{};
+  EXPECT_FALSE(events().TakeWindowEvent(left)) << "nothing else was queued";
   EXPECT_EQ(GetFocus(), focus);
   const Pixels after = CaptureClient(window_);
   for (int y = 0; y < 85; y += 3) {

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <vector>
 
+#include "fake_connectivity.h"
 #include "refusing_tray_shell.h"
 #include "stepped_clock.h"
 #include "shell/app.h"
@@ -36,9 +37,10 @@ TEST(PowerResume, OnlyAResumeMakesTheNextSampleABaseline) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     testing::RefusingTrayShell tray;
+    testing::FakeConnectivity connectivity;
     // Each timer message reaches the tick as a second after the one before; Wine's own IP
     // Helper gives the samples.
-    NetglanceApp app(GetModuleHandleA(nullptr), GetProcessHeap(), tray, &testing::OneSecondPerReading);
+    NetglanceApp app(GetModuleHandleA(nullptr), GetProcessHeap(), tray, connectivity, &testing::OneSecondPerReading);
     ASSERT_TRUE(app.Start());
     KillTimer(app.window(), kMainTimerId);
     ASSERT_EQ(BarsAfterTicks(app, 2), 1u) << "a baseline, then a tick that compares";

@@ -1,12 +1,13 @@
 // The program started for real, for tests that look at its window or drive its event loop: its
-// tray accepts nothing (no test touches the real notification area) and its timer is stopped, so
-// that ticks come from the test alone. Shut down when it goes.
+// tray accepts nothing (no test touches the real notification area), it is always online, and
+// its timer is stopped, so that ticks come from the test alone. Shut down when it goes.
 #pragma once
 
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
+#include "fake_connectivity.h"
 #include "refusing_tray_shell.h"
 #include "shell/app.h"
 #include "shell/graph_view.h"
@@ -24,7 +25,8 @@ struct StartedProgram {
   StartedProgram& operator=(const StartedProgram&) = delete;
 
   RefusingTrayShell tray;
-  NetglanceApp app{GetModuleHandleA(nullptr), GetProcessHeap(), tray};
+  FakeConnectivity connectivity;
+  NetglanceApp app{GetModuleHandleA(nullptr), GetProcessHeap(), tray, connectivity};
   bool started = app.Start();
   HWND window = app.window();
 };

@@ -26,7 +26,6 @@ namespace {
 
 using testing::CaptureClient;
 using testing::CountGdiObjects;
-using testing::GdiObjects;
 using testing::JudgeStatusLine;
 using testing::Pixels;
 
@@ -45,6 +44,15 @@ std::string LongestLine() {
 }
 
 HFONT FontOf(HWND control) { return reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)); }
+
+// The fonts among this process's GDI objects; -1 when they cannot be listed.
+long CountFonts() {
+  const auto objects = testing::GdiObjectsOfThisProcess();
+  if (!objects) return -1;
+  long fonts = 0;
+  for (HGDIOBJ object : *objects) fonts += GetObjectType(object) == OBJ_FONT;
+  return fonts;
+}
 
 // Client pixels of rows [top, bottom) that are not the background picture's (tiled from the
 // top-left corner).
@@ -105,7 +113,8 @@ TEST_F(StatusLabelTest, ASizeIsMadeOnceAndAShortLineGoesBackToTheDefaultFont) {
   HFONT normal = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
   Show(Line(0, 0, 0));
   ASSERT_EQ(FontOf(label()), normal) << "a line that fits has the default font itself";
-  const GdiObjects withDefault = CountGdiObjects();
+  const long fontsWithDefault = CountFonts();
+  ASSERT_GE(fontsWithDefault, 0) << "the GDI table cannot be read";
 
   // The same size for lines of the same width, whatever their digits: one font, kept.
   Show(Line(100000000, 204800, 10240));
@@ -120,16 +129,17 @@ TEST_F(StatusLabelTest, ASizeIsMadeOnceAndAShortLineGoesBackToTheDefaultFont) {
   Show(Line(0, 0, 0));
   EXPECT_EQ(FontOf(label()), normal);
   EXPECT_EQ(GetObjectType(smaller), 0u) << "the smaller font is still there";
-  EXPECT_EQ(CountGdiObjects().fonts, withDefault.fonts);
+  EXPECT_EQ(CountFonts(), fontsWithDefault);
 }
 
 TEST_F(StatusLabelTest, LinesOfChangingWidthsLeaveNoGdiObjectBehind) {
   // The count can see a font come and go.
-  const GdiObjects before = CountGdiObjects();
+  const long before = CountFonts();
+  ASSERT_GE(before, 0) << "the GDI table cannot be read";
   HFONT probe = testing::MakeStatusLineFont(9);
-  ASSERT_EQ(CountGdiObjects().fonts, before.fonts + 1) << "the count of fonts does not see a new one";
+  ASSERT_EQ(CountFonts(), before + 1) << "the count of fonts does not see a new one";
   DeleteObject(probe);
-  ASSERT_EQ(CountGdiObjects().fonts, before.fonts);
+  ASSERT_EQ(CountFonts(), before);
 
   // Sizes that grow, shrink, stay and go back to the default font, in every order.
   const std::string lines[] = {
@@ -143,12 +153,11 @@ TEST_F(StatusLabelTest, LinesOfChangingWidthsLeaveNoGdiObjectBehind) {
   };
   const size_t count = sizeof lines / sizeof lines[0];
   Show(lines[0]);
-  const GdiObjects start = CountGdiObjects();
+  const long fontsAtStart = CountFonts(), objectsAtStart = CountGdiObjects();
   for (size_t i = 0; i < 2000; ++i) Show(lines[(i * i + i / 3) % count]);
   Show(lines[0]);
-  const GdiObjects end = CountGdiObjects();
-  EXPECT_EQ(end.fonts, start.fonts) << "fonts left behind";
-  EXPECT_EQ(end.all, start.all) << "GDI objects left behind";
+  EXPECT_EQ(CountFonts(), fontsAtStart) << "fonts left behind";
+  EXPECT_EQ(CountGdiObjects(), objectsAtStart) << "GDI objects left behind";
 }
 
 TEST(StatusLineLook, ACharacterOfAFewPixelsMissingIsSeen) {
@@ -184,7 +193,8 @@ LRESULT CALLBACK RecordFontAtDestroy(HWND control, UINT message, WPARAM wParam, 
 }
 
 TEST(StatusLabelFonts, EveryFontMadeGoesAfterTheLabel) {
-  const GdiObjects before = CountGdiObjects();
+  const long before = CountFonts();
+  ASSERT_GE(before, 0) << "the GDI table cannot be read";
   DWORD fontAtDestroy = 0;
   {
     testing::StartedProgram program;
@@ -192,11 +202,11 @@ TEST(StatusLabelFonts, EveryFontMadeGoesAfterTheLabel) {
     HWND label = GetDlgItem(program.window, kStatusLabelId);
     program.app.SetStatusText(LongestLine().c_str());
     ASSERT_NE(FontOf(label), GetStockObject(DEFAULT_GUI_FONT));
-    EXPECT_GT(CountGdiObjects().fonts, before.fonts);
+    EXPECT_GT(CountFonts(), before);
     ASSERT_TRUE(SetWindowSubclass(label, &RecordFontAtDestroy, 1, reinterpret_cast<DWORD_PTR>(&fontAtDestroy)));
   }
   EXPECT_EQ(fontAtDestroy, static_cast<DWORD>(OBJ_FONT)) << "the label's font was gone before the label";
-  EXPECT_EQ(CountGdiObjects().fonts, before.fonts) << "fonts left after the program shut down";
+  EXPECT_EQ(CountFonts(), before) << "fonts left after the program shut down";
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // The tray indicator against a fake shell that answers as a real one does (refusing, busy,
-// late, slow or restarted), records every request byte for byte and scripts which positions of
-// netshell.dll have icons.
+// late, slow, hung or restarted), records every request byte for byte and scripts which
+// positions of netshell.dll have icons.
 #include "shell/tray_indicator.h"
 
 #include <gtest/gtest.h>
@@ -207,13 +207,19 @@ TEST(TrayIndicator, DestroyingAnIndicatorTakesItOutOfTheTray) {
 //   busy:N            refuses the next N changes, even of the icon it holds
 //   late:N            carries out the next N requests but answers FALSE
 //   slow:MS           answers every request MS milliseconds late
+//   timeout:N         the next N requests time out: answered FALSE after Windows' 4 s (which
+//                     the fake's clock skips), and carried out only if late as well
 //   restart-in-reply  the next request is answered, and then, before the caller hears the
 //                     answer, the shell restarts and its broadcast is delivered
-// Every row then ends the same way: the shell behaves again, one tick that shows nothing, and
-// shutdown. The invariants are checked on every row: the shell never holds more than one icon
-// of ours; whenever it holds ours after an accepted request, the icon is the picture of the last
-// state; after the closing tick it shows that picture (when the row says it holds the icon); and
-// shutdown sends exactly one remove when an add was ever sent, none otherwise.
+// Every row then ends the same way: the shell behaves again, ticks that show nothing until the
+// indicator next asks (none while it is sure of the picture held), and shutdown. The invariants
+// are checked on every row: the shell never holds more than one icon of ours; whenever it holds
+// ours after an accepted request, the icon is the picture of the last state; after the closing
+// ticks it shows that picture (when the row says it holds the icon); and shutdown sends exactly
+// one remove when an add was ever sent, none otherwise.
+//
+// A shell that refuses two attempts in a row is asked again only after two ticks, then four: the
+// rows where that happens send fewer requests than a tick each, and their closing ticks find out.
 struct ShellRow {
   const char* name;
   const char* script;
@@ -295,6 +301,8 @@ class ShellScript {
       shell_.late = RequestNumbers::Next(shell_.requests, Argument(word));
     } else if (verb == "slow") {
       shell_.delayMs = static_cast<DWORD>(Argument(word));
+    } else if (verb == "timeout") {
+      shell_.timedOut = RequestNumbers::Next(shell_.requests, Argument(word));
     } else if (verb == "restart-in-reply") {
       shell_.beforeReply = [this] {
         shell_.beforeReply = nullptr;
@@ -335,30 +343,30 @@ TEST(TrayIndicatorShell, EachBehaviourOfTheShellAgainstTheEventsOfARun) {
        "start tick:R restart broadcast tick tick", "add+ change+ change- add+", 61},
       {"a restart without a broadcast: back at the next change of state",
        "start tick:B restart tick:B tick:R", "add+ change+ change- add+", 61},
-      {"a restart whose shell is not up yet, then comes without a word",
-       "start tick:B restart down broadcast tick:B tick up tick",
-       "add+ change+ change- add- change- add- change- add+", 59},
+      {"a restart whose shell is not up yet, then comes without a word: the third attempt waits a "
+       "tick, and the closing ticks find the shell",
+       "start tick:B restart down broadcast tick:B tick up tick", "add+ change+ change- add- change- add-", 59},
       {"a restart and its broadcast while the shell answers a change",
        "start restart-in-reply tick:B tick", "add+ change+ change- add+", 59},
       {"a restart and its broadcast while the shell answers the add",
        "restart-in-reply start tick", "add+ change- add+", 64},
 
       // Not ready at start-up.
-      {"the shell is not running at start-up and comes later", "down start tick tick:B up tick:B",
-       "add- change- add- change- add- change- add+", 59},
+      {"the shell is not running at start-up and comes later: the third attempt waits a tick",
+       "down start tick tick:B up tick:B", "add- change- add- change- add+", 59},
       {"the shell never comes while the program runs", "down start tick:B tick:R stop",
-       "add- change- add- change- add- remove-", 0},
+       "add- change- add- remove-", 0},
       {"the first add refused, the shell ready at the next tick", "not-ready:1 start tick tick:R",
        "add- change- add+ change+", 61},
 
       // Busy.
-      {"a broadcast while the shell is busy, which then recovers",
-       "start tick:B busy:2 broadcast tick:R tick:R tick:I",
-       "add+ change+ change- add- change- add- change+", 62},
+      {"a broadcast while the shell is busy, which then recovers: after two refused attempts the "
+       "third waits a tick",
+       "start tick:B busy:2 broadcast tick:R tick:R tick:I", "add+ change+ change- add- change- add-", 62},
       {"a busy shell refuses a change of state", "start tick:B busy:1 tick:R tick:R",
        "add+ change+ change- add- change+", 61},
       {"busy at every tick of the run", "start busy:1000 tick:B tick tick:R stop",
-       "add+ change- add- change- add- change- add- remove+", 0},
+       "add+ change- add- change- add- remove+", 0},
 
       // Late: carried out, answered FALSE.
       {"the first add held but refused", "late:1 start tick tick:B", "add- change+ change+", 59},
@@ -373,6 +381,24 @@ TEST(TrayIndicatorShell, EachBehaviourOfTheShellAgainstTheEventsOfARun) {
       // Slow: the same requests, each one answered late.
       {"a slow shell costs one request per change of state",
        "slow:20 start tick tick:B tick:B tick tick:B tick:R", "add+ change+ change+", 61},
+
+      // Refusing for a while: asked less and less often, and a broadcast asks at once.
+      {"asked again after 1, 2 and 4 ticks, and back with the picture of the tick that asks",
+       "down start tick tick tick tick:B tick:B tick:R up tick:R",
+       "add- change- add- change- add- change- add+", 61},
+      {"a broadcast asks at the next tick, which would have waited", "down start tick up broadcast tick",
+       "add- change- add- change- add+", 64},
+
+      // Hung: Windows answers FALSE after 4 s. One request per attempt, the next attempt
+      // beginning with the other.
+      {"a hung shell that never acts", "start tick:B timeout:1000 tick:R tick tick tick",
+       "add+ change+ change- add- change-", 61},
+      {"a hung shell that acts on every request later", "start tick:B timeout:1000 late:1000 tick:R tick tick",
+       "add+ change+ change- add-", 61},
+      {"a restart while the shell takes too long: the add goes first at the next tick",
+       "start tick:B restart broadcast timeout:1 tick:B tick:B", "add+ change+ change- add+", 59},
+      {"the start-up add timed out, never carried out", "timeout:1 start tick", "add- change- add+", 64},
+      {"the start-up add timed out, carried out later", "late:1 timeout:1 start tick:S", "add- change+", 60},
   };
   for (const ShellRow& row : rows) {
     SCOPED_TRACE(row.name);
@@ -382,14 +408,17 @@ TEST(TrayIndicatorShell, EachBehaviourOfTheShellAgainstTheEventsOfARun) {
     script.Run(row.script);
     EXPECT_EQ(Requests(shell.sent), row.requests) << row.script;
 
-    // The shell behaves again: one more tick brings it in line, then shutdown.
+    // The shell behaves again: the ticks up to the indicator's next attempt bring it in line,
+    // then shutdown.
     shell.running = true;
-    shell.notReadyAdds = shell.busyChanges = shell.late = RequestNumbers{};
+    shell.notReadyAdds = shell.busyChanges = shell.late = shell.timedOut = RequestNumbers{};
     shell.delayMs = 0;
     const size_t mark = shell.sent.size();
-    tray.UpdateTrayIndicator();
+    for (unsigned tick = 0; tick <= kLongestWaitTicks && shell.sent.size() == mark; ++tick) {
+      tray.UpdateTrayIndicator();
+    }
     script.ExpectHeldIsWanted(mark);
-    EXPECT_EQ(shell.ShownPosition(kOwner), row.shows) << "after the closing tick";
+    EXPECT_EQ(shell.ShownPosition(kOwner), row.shows) << "after the closing ticks";
     if (row.shows != 0) {
       EXPECT_EQ(row.shows, script.wanted()) << "the picture of the last state";
     }
@@ -398,6 +427,52 @@ TEST(TrayIndicatorShell, EachBehaviourOfTheShellAgainstTheEventsOfARun) {
     EXPECT_TRUE(shell.held.empty()) << "no icon orphaned";
     EXPECT_LE(shell.maxHeld, 1u);
     EXPECT_TRUE(shell.live.empty());
+  }
+}
+
+// A shell that refuses for 300 ticks: the indicator asks after 1, 2, 4, ... ticks, never more
+// than 60 apart. A refusal that comes at once costs both requests of an attempt; a hung shell's
+// refusal, after Windows' 4 s, only the one, and the next attempt begins with the other. Once the
+// shell is back, the next attempt, within one wait, brings the icon back with the picture of its
+// tick.
+TEST(TrayIndicatorShell, AShellThatKeepsRefusingIsAskedLessAndLessOftenUpToAMinuteApart) {
+  const std::vector<int> expectedTicks = {1, 3, 7, 15, 31, 63, 123, 183, 243};
+  const char* states = "BSRI";
+  for (bool hung : {false, true}) {
+    SCOPED_TRACE(hung ? "hung: every request times out" : "down: every request refused at once");
+    FakeShell shell;
+    TrayIndicator tray(shell);
+    shell.running = false;
+    if (hung) shell.timedOut = {1, 1 << 30};
+    ASSERT_FALSE(tray.AddTrayIndicator(kOwner));
+    std::vector<int> ticks;
+    std::vector<std::string> attempts;
+    int tick = 0;
+    auto Next = [&] {
+      ++tick;
+      const size_t before = shell.sent.size();
+      Tick(tray, StateOf(states[tick % 4]));
+      if (shell.sent.size() == before) return false;
+      ticks.push_back(tick);
+      attempts.push_back(Requests(shell.sent, before));
+      return true;
+    };
+    while (tick < 300) Next();
+    EXPECT_EQ(ticks, expectedTicks);
+    for (size_t i = 0; i < attempts.size(); ++i) {
+      const char* expected = !hung ? "change- add-" : i % 2 == 0 ? "change-" : "add-";
+      EXPECT_EQ(attempts[i], expected) << "the attempt at tick " << ticks[i];
+    }
+
+    shell.running = true;
+    shell.timedOut = {};
+    while (!Next() && tick < 400) {
+    }
+    EXPECT_EQ(tick, 303) << "the icon is back within one wait of the shell's return";
+    EXPECT_EQ(attempts.back(), hung ? "add+" : "change- add+");
+    EXPECT_EQ(shell.ShownPosition(kOwner), PositionOf(states[303 % 4])) << "the picture of the tick";
+    Tick(tray, StateOf(states[304 % 4]));
+    EXPECT_EQ(Requests(shell.sent, shell.sent.size() - 1), "change+") << "and the icon follows the ticks";
   }
 }
 

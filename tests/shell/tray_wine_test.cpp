@@ -128,6 +128,7 @@ class RecordingShell final : public TrayShell {
     return SystemTrayShell().ExtractNetshellIcon(position);
   }
   void DestroyIcon(HICON icon) override { SystemTrayShell().DestroyIcon(icon); }
+  DWORD MillisecondsNow() override { return SystemTrayShell().MillisecondsNow(); }
   std::string log;
   int busyChanges = 0;
   int late = 0;
@@ -345,7 +346,8 @@ TEST_F(TrayWineTest, AnAddCarriedOutButAnsweredFalseIsFoundOutAndTheIconFollows)
 }
 
 // A broadcast while the shell refuses changes: Wine's shell refuses the add as a duplicate, the
-// icon keeps its picture, and once changes are taken again it follows the ticks.
+// icon keeps its picture, and once changes are taken again it follows the ticks (after a tick's
+// wait, as two attempts in a row were refused).
 TEST_F(TrayWineTest, ABroadcastWhileChangesAreRefusedLeavesOneIconThatFollowsOnceTheyAreNot) {
   ASSERT_TRUE(tray_.AddTrayIndicator(owner_.get()));
   Tick(ActivityState::Both);
@@ -353,6 +355,7 @@ TEST_F(TrayWineTest, ABroadcastWhileChangesAreRefusedLeavesOneIconThatFollowsOnc
   shell_.log.clear();
   shell_.busyChanges = 2;
   SendMessageA(owner_.get(), g_taskbarCreated, 0, 0);
+  Tick(ActivityState::ReceiveOnly);
   Tick(ActivityState::ReceiveOnly);
   Tick(ActivityState::ReceiveOnly);
   EXPECT_EQ(shell_.log, "change- add- change- add-");

@@ -181,7 +181,9 @@ TEST(ScriptedIpHelper, BothTablesListTheScriptsRows) {
     const size_t row2 = kTable2Rows + i * kRow2Size;
     EXPECT_EQ(At<uint32_t>(table2, row2 + kRow2Index), r.index);
     EXPECT_EQ(At<uint32_t>(table2, row2 + kRow2AddressLength), r.addressLength);
-    if (r.addressLength > 0) EXPECT_EQ(At<uint8_t>(table2, row2 + kRow2Address), i == 1 ? 0x52 : 0x02);
+    if (r.addressLength > 0) {
+      EXPECT_EQ(At<uint8_t>(table2, row2 + kRow2Address), i == 1 ? 0x52 : 0x02);
+    }
     EXPECT_EQ(At<uint8_t>(table2, row2 + kRow2Flags), r.flags);
     EXPECT_EQ(At<uint32_t>(table2, row2 + kRow2OperStatus), r.operStatus);
     EXPECT_EQ(At<uint64_t>(table2, row2 + kRow2TransmitSpeed), r.transmit);
@@ -323,9 +325,12 @@ TEST(ScriptedIpHelper, EveryMisuseOfTheTablesShowsInTheLog) {
     ASSERT_TRUE(ipHelper.loaded());
     misuse.program(ipHelper);
     // The tables' addresses are the heap's business: each shows as "@".
-    std::string faults = Joined(ipHelper.Log().TableFaults());
-    for (size_t at = faults.find("0x"); at != std::string::npos; at = faults.find("0x", at + 1)) {
-      if (faults.compare(at, 10, "0x00000000") != 0) faults.replace(at, 10, "@");
+    const std::string logged = Joined(ipHelper.Log().TableFaults());
+    std::string faults;
+    for (size_t at = 0; at < logged.size();) {
+      const bool address = logged.compare(at, 2, "0x") == 0 && logged.compare(at, 10, "0x00000000") != 0;
+      faults += address ? std::string("@") : logged.substr(at, 1);
+      at += address ? 10 : 1;
     }
     EXPECT_EQ(faults, misuse.faults) << misuse.what;
   }

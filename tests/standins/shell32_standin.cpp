@@ -5,14 +5,16 @@
 // change or remove for one that it does not hold. The environment makes it let the program down
 // as real shells do (README.md): refuse the first N adds (not ready at log-on), refuse some
 // changes (busy), carry some requests out but answer FALSE (too late for the caller), answer
-// every request only after a delay (slow). It holds the icons in this process only and shows
-// nothing.
+// every request only after a delay (slow), answer every request FALSE after a time-out as
+// Windows' Shell_NotifyIcon does for a hung shell, refuse everything for a while (down). It holds
+// the icons in this process only and shows nothing.
 //
 // ExtractIconW takes the icon groups of the named file by position, the way the system's does,
 // and remembers which position each handle came from, so that the log can name the icon of each
 // request by its position in netshell.dll.
 #include <windows.h>
 
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -75,6 +77,12 @@ TrayShellModel& Shell() {
     model->busyChanges = NumbersFromEnvironment("NETGLANCE_STANDIN_BUSY_CHANGES");
     model->late = NumbersFromEnvironment("NETGLANCE_STANDIN_LATE_REQUESTS");
     model->delayMs = static_cast<DWORD>(std::atoi(Environment("NETGLANCE_STANDIN_DELAY_MS").c_str()));
+    const int timeout = std::atoi(Environment("NETGLANCE_STANDIN_TIMEOUT_MS").c_str());
+    if (timeout > 0) {
+      model->timeoutMs = static_cast<DWORD>(timeout);
+      model->timedOut = {1, INT_MAX};
+    }
+    model->refuseForMs = static_cast<DWORD>(std::atoi(Environment("NETGLANCE_STANDIN_REFUSE_FOR_MS").c_str()));
     return model;
   }();
   return *shell;
@@ -154,11 +162,13 @@ extern "C" BOOL WINAPI Shell_NotifyIconA(DWORD message, NotifyIconData* data) {
     Log("notify %s data=null -> 0 held=%u", RequestName(message), static_cast<unsigned>(shell.held.size()));
     return FALSE;
   }
+  // The line is written once the answer is known; when the request came is a field of its own.
+  const double asked = netglance::standin::MillisecondsNow();
   const BOOL answer = shell.Request(message, data->hWnd, data->uID, data->uFlags, data->hIcon).accepted;
-  Log("notify %s hwnd=%p uid=%u flags=%u callback=%u icon=%s size=%lu -> %d held=%u",
+  Log("notify %s hwnd=%p uid=%u flags=%u callback=%u icon=%s size=%lu -> %d held=%u asked=%.1f",
       RequestName(message), static_cast<void*>(data->hWnd), data->uID, data->uFlags,
       data->uCallbackMessage, IconName(data->hIcon).c_str(), data->cbSize, answer ? 1 : 0,
-      static_cast<unsigned>(shell.held.size()));
+      static_cast<unsigned>(shell.held.size()), asked);
   return answer;
 }
 

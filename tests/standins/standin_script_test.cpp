@@ -101,12 +101,13 @@ TEST(StandinScript, RowsThatCannotBeReadAreLeftOut) {
 
 // A step in words: its kind, its delay and freeze, its rows' indexes.
 std::string DescribeStep(const ScriptStep& step) {
-  std::string out = step.kind == ScriptStep::Kind::Offline ? "offline"
-                    : step.kind == ScriptStep::Kind::Error ? "error " + std::to_string(step.error)
-                                                            : "table";
-  for (const ScriptRow& row : step.rows) out += " " + std::to_string(row.index);
-  if (step.delayMs) out += " delay=" + std::to_string(step.delayMs);
-  if (step.freezeMs) out += " freeze=" + std::to_string(step.freezeMs);
+  // Appended piece by piece: GCC 12 takes "literal" + std::string for an overlapping copy
+  // (-Wrestrict), a false warning that warnings-as-errors would make a failed build.
+  std::string out = step.kind == ScriptStep::Kind::Offline ? "offline" : step.kind == ScriptStep::Kind::Error ? "error " : "table";
+  if (step.kind == ScriptStep::Kind::Error) out += std::to_string(step.error);
+  for (const ScriptRow& row : step.rows) (out += ' ') += std::to_string(row.index);
+  if (step.delayMs) (out += " delay=") += std::to_string(step.delayMs);
+  if (step.freezeMs) (out += " freeze=") += std::to_string(step.freezeMs);
   return out;
 }
 

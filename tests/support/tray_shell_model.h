@@ -11,7 +11,11 @@
 // - late: Shell_NotifyIcon gives up waiting and answers FALSE, and the shell carries the request
 //   out all the same (the icon is held, changed or gone as if the answer had been TRUE);
 // - slow: answers only after a while. Shell_NotifyIcon sends to the shell and waits, and while
-//   it waits the messages sent to the calling thread are delivered (a broadcast among them).
+//   it waits the messages sent to the calling thread are delivered (a broadcast among them);
+// - hung: Windows' Shell_NotifyIcon waits for the shell only so long (about 4 s), then answers
+//   FALSE; the shell may never act on the request, or act on it later (late as well). Wine's
+//   waits as long as the shell takes: there, a hung shell is a slow one that says no;
+// - down for a while: refuses everything until some time after the first request.
 //
 // Requests are numbered from 1 in the order they come, adds and changes also among their kind,
 // so that a script can say "changes 2 to 4" and a test "the next three requests".
@@ -51,16 +55,27 @@ class TrayShellModel {
     bool carriedOut;  // what the shell did
   };
 
+  virtual ~TrayShellModel() = default;
+
   // Waits the delay (delivering sent messages, as the real call does), then decides. The icons
-  // held change only when the request is carried out.
+  // held change only when the request is carried out. A request that times out waits the
+  // time-out instead, and is carried out only when it is late too (the shell acts on it later).
   Answer Request(DWORD message, HWND window, UINT id, UINT flags, HICON icon) {
+    const DWORD now = Now();
+    if (requests == 0) firstRequestAt = now;
     ++requests;
     if (message == kAdd) ++adds;
     if (message == kModify) ++changes;
-    WaitDeliveringSentMessages(delayMs);
-    const bool done = Decide(message, window, id, flags, icon);
+    const bool timesOut = timedOut.Has(requests);
+    if (timesOut) {
+      WaitForTimeOut(timeoutMs);
+    } else {
+      WaitDeliveringSentMessages(delayMs);
+    }
+    const bool down = !running || (refuseForMs > 0 && now - firstRequestAt < refuseForMs);
+    const bool done = !down && (!timesOut || late.Has(requests)) && Decide(message, window, id, flags, icon);
     if (held.size() > maxHeld) maxHeld = held.size();
-    return {done && !late.Has(requests), done};
+    return {done && !timesOut && !late.Has(requests), done};
   }
 
   // The shell restarts: its new notification area holds nothing.
@@ -77,15 +92,25 @@ class TrayShellModel {
   RequestNumbers notReadyAdds;  // refused, whatever they are
   RequestNumbers busyChanges;   // refused, the icon left as it was
   RequestNumbers late;          // carried out, answered FALSE
+  RequestNumbers timedOut;      // answered FALSE after timeoutMs; carried out only if late too
+  DWORD timeoutMs = 4000;       // Windows' wait for the shell
+  DWORD refuseForMs = 0;        // refuses everything until this long after the first request
   DWORD delayMs = 0;
 
   int requests = 0;
   int adds = 0;
   int changes = 0;
+  DWORD firstRequestAt = 0;  // Now() at the first request
   std::vector<HeldIcon> held;
   size_t maxHeld = 0;
 
- private:
+ protected:
+  // The clock of refuseForMs: GetTickCount.
+  virtual DWORD Now() const { return GetTickCount(); }
+  // What the caller of a request that times out waits: the time-out, with sent messages
+  // delivered, as SendMessageTimeout does.
+  virtual void WaitForTimeOut(DWORD milliseconds) { WaitDeliveringSentMessages(milliseconds); }
+
   static void WaitDeliveringSentMessages(DWORD milliseconds) {
     if (milliseconds == 0) return;
     const DWORD start = GetTickCount();
@@ -96,8 +121,8 @@ class TrayShellModel {
     }
   }
 
+ private:
   bool Decide(DWORD message, HWND window, UINT id, UINT flags, HICON icon) {
-    if (!running) return false;
     const HeldIcon* found = Find(window, id);
     switch (message) {
       case kAdd:

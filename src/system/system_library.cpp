@@ -1,4 +1,4 @@
-#include "counters/system_directory.h"
+#include "system/system_library.h"
 
 namespace netglance {
 
