@@ -52,6 +52,7 @@ struct AcceleratorTraits {
 
 using ScopedBitmap = ScopedHandle<HBITMAP, GdiObjectTraits>;
 using ScopedBrush = ScopedHandle<HBRUSH, GdiObjectTraits>;
+using ScopedFont = ScopedHandle<HFONT, GdiObjectTraits>;
 using ScopedMemoryDc = ScopedHandle<HDC, MemoryDcTraits>;  // from CreateCompatibleDC
 using ScopedWindow = ScopedHandle<HWND, WindowTraits>;
 using ScopedAccelerators = ScopedHandle<HACCEL, AcceleratorTraits>;

@@ -4,7 +4,7 @@
 //   netglance_harness --put-back-dlls session|original
 //       the session's DLLs in the prefix's system directory (the prefix's own and the test
 //       netshell.dll), or the prefix's own only, whatever a killed run left there; no overrides
-//       left for the programs the rows run
+//       left for the programs the rows run, and no DPI of a row's
 //   netglance_harness --keep-session <ready file>
 //       a process that keeps Wine's desktop (and with it the notification area) up from the
 //       start of the session to its end, so that no test pays for starting it or finds it
@@ -17,6 +17,7 @@
 
 #include "files.h"
 #include "dll_overrides.h"
+#include "prefix_dpi.h"
 #include "row.h"
 #include "run.h"
 #include "system_dlls.h"
@@ -45,7 +46,7 @@ int PutBackDlls(const char* which) {
   ClearDllOverrides(L"standin_answers.exe");
   std::string why;
   const bool session = std::strcmp(which, "session") == 0;
-  if (session ? PutBackSessionDlls(why) : PutBackOriginalDlls(why)) return 0;
+  if ((session ? PutBackSessionDlls(why) : PutBackOriginalDlls(why)) && PutBackPrefixDpi(why)) return 0;
   std::fprintf(stderr, "netglance_harness: %s\n", why.c_str());
   return 1;
 }

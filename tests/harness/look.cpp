@@ -6,6 +6,7 @@
 #include "support/status_line_look.h"
 #include "support/wine_tray.h"
 #include "files.h"
+#include "prefix_dpi.h"
 #include "text.h"
 
 namespace netglance::harness {
@@ -122,8 +123,9 @@ bool LabelIsReadable(const Look& look, std::string& why) {
   for (int y = kLabelRect.top; y < kLabelRect.bottom; ++y) {
     for (int x = kLabelRect.left; x < kLabelRect.right; ++x) label.rgb.push_back(look.client.at(x, y));
   }
-  // Held against the text as a label of its kind draws it, by the system's own text drawing.
-  const testing::StatusLineLook read = testing::JudgeStatusLine(label, look.label);
+  // Held against the whole line as it must be read, drawn by the system's own text drawing, at
+  // the DPI the program was started with.
+  const testing::StatusLineLook read = testing::JudgeStatusLine(label, look.label, ProgramDpi());
   if (!read.readable) why = read.verdict + ", for " + Readable1251(look.label);
   return read.readable;
 }

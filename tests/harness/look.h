@@ -54,8 +54,8 @@ Look LookAt(HWND window);
 
 // The picture outside the two controls is the background, pixel for pixel.
 bool BackgroundIsIntact(const Pixels& client, std::string& why);
-// The label reads as its text, white on its blue in the default GUI font, centred, the way a
-// reader sees it (support/status_line_look.h).
+// The label reads as its whole text on one line, white on its blue in the default GUI font or the
+// largest size of it that fits, centred, the way a reader sees it (support/status_line_look.h).
 bool LabelIsReadable(const Look& look, std::string& why);
 
 // Wine's notification area: its icon windows, and the picture one of them shows (the test

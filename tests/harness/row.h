@@ -129,6 +129,7 @@ struct Row {
   Shell shell = Shell::Recording;
   WinInet winInet = WinInet::Scripted;
   Environment environment = {};  // more variables for the program
+  int dpi = 0;  // the prefix's DPI for the run (prefix_dpi.h), put back after it; 0 leaves it as it is
   // With planted files the program runs as a copy of netglance.exe in a directory of the row's
   // own, from another current directory, with the files in both.
   std::vector<Planted> planted = {};

@@ -18,6 +18,7 @@
 #include "bodies.h"
 #include "row.h"
 #include "run.h"
+#include "support/status_line_look.h"
 #include "text.h"
 
 namespace netglance::harness {
@@ -147,6 +148,55 @@ Row WithoutStartUpIcon(const char* name, Netshell netshell) {
             EXPECT_GE(log.Count("index=64 "), 1) << "the start-up icon was not looked for";
             EXPECT_EQ(log.Count("-> none"), log.Count("extracticon ")) << "an icon was found";
           },
+  };
+}
+
+// The status line from its first text to the longest the program can show and back, each tick's
+// line judged whole on the screen (ExpectPicture), at `dpi`: the default GUI font is scaled with
+// it, and a line that does not fit the label in that font must be shown in the largest size that
+// does. The longest line has every number at its largest: a link of 2^64 - 2 bit/s (2^64 - 1 is
+// "unknown"), and 2^64 - 1 bytes both ways in a second, all a 64-bit counter can go on by in one
+// comparison: 20 characters each. XP's table, with 32-bit counters and speeds, cannot carry them.
+Row WholeStatusLine(const char* name, int dpi) {
+  // Wine scales a window's caption with the DPI: the program's is larger than the one this
+  // harness, started before the row set the DPI, works out for the same client area.
+  const Action takesTheDpi{"the program runs at " + std::to_string(dpi) + " DPI", [dpi](Run& run) {
+                             RECT outer{}, client{};
+                             GetWindowRect(run.window(), &outer);
+                             GetClientRect(run.window(), &client);
+                             RECT here = client;
+                             AdjustWindowRectEx(&here, WS_CAPTION | WS_SYSMENU, FALSE, 0);
+                             const int frame = (outer.bottom - outer.top) - client.bottom;
+                             const int frameHere = (here.bottom - here.top) - client.bottom;
+                             const int harnessDpi = testing::ScreenDpi();
+                             if (dpi == harnessDpi) {
+                               EXPECT_EQ(frame, frameHere) << "the caption and frame are not those of " << dpi << " DPI";
+                             } else {
+                               EXPECT_GT(frame, frameHere) << "the caption and frame are those of " << harnessDpi
+                                                           << " DPI, not " << dpi;
+                             }
+                           }};
+  const std::string first = "1/02-00-00-00-00-0a/", second = " 2/02-00-00-00-00-0b/";
+  const std::string fastest = "/18446744073709551614", most = "18446744073709551615";
+  return {
+      .name = name,
+      .ticks =
+          {
+              {"table " + first + "1000/1000/0", kStartUpText, {}, {}, {takesTheDpi, ExpectPicture()}},
+              {"table " + first + "1000/1000/0", Status("0.00", "0.00", "0.00"), {}, {}, {ExpectPicture()}},
+              {"table " + first + "205800/11240/100000000", Status("100000.00", "200.00", "10.00"), {}, {},
+               {ExpectPicture()}},
+              // The fastest link appears: it counts from the next reading on.
+              {"table " + first + "205800/11240/0" + second + "0/0" + fastest,
+               Status("18446744073709552.00", "0.00", "0.00"), {}, {}, {ExpectPicture()}},
+              {"table " + first + "205800/11240/0" + second + most + "/" + most + fastest,
+               Status("18446744073709552.00", "18014398509481984.00", "18014398509481984.00"), {}, {},
+               {ExpectPicture()}},
+              // Back to a short line, which at 96 DPI has the default font again.
+              {"table " + first + "205800/11240/0", Status("0.00", "0.00", "0.00"), {}, {}, {ExpectPicture()}},
+          },
+      .xpTwin = false,
+      .dpi = dpi,
   };
 }
 
@@ -1007,6 +1057,11 @@ std::vector<Row> MakeRows() {
                 {{"NETGLANCE_STANDIN_TIMEOUT_MS", "10000"}, {"NETGLANCE_STANDIN_LATE_REQUESTS", "1-1000"}}, true),
       HungShell("hung_shell_as_wine_tells_it",
                 {{"NETGLANCE_STANDIN_DELAY_MS", "10000"}, {"NETGLANCE_STANDIN_REFUSE_FOR_MS", "3600000"}}, false),
+
+      // ---- the whole status line at each DPI ------------------------------------------------
+      WholeStatusLine("status_line_at_96_dpi", 96),
+      WholeStatusLine("status_line_at_120_dpi", 120),
+      WholeStatusLine("status_line_at_144_dpi", 144),
 
       // ---- rows of their own kind (bodies.h) ----------------------------------------------
       // Wine's IP Helper is Vista's: the XP stand-in has nothing to answer like.

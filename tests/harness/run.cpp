@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "files.h"
+#include "prefix_dpi.h"
 #include "system_dlls.h"
 #include "text.h"
 #include "window_checks.h"
@@ -427,6 +428,8 @@ void RunRow(const Row& row) {
     ASSERT_TRUE(WaitForTrayIcons(0, kTrayTimeoutMs)) << "an icon of an earlier program is still in the notification area";
   }
   ASSERT_FALSE(AnyProcessNamed(L"netglance.exe")) << "a netglance.exe already runs in this prefix";
+  const PrefixDpi dpi(row.dpi);
+  ASSERT_TRUE(dpi.ok()) << dpi.why();
   StandinDlls dlls(row);
   ASSERT_TRUE(dlls.ok()) << dlls.why();
   Run run(row, row.name);

@@ -126,7 +126,8 @@ void Soak(const Row& row) {
   Row soak = row;
   soak.body = nullptr;
   // First a few ticks at the program's own pace that take every path it makes something on
-  // first need (each icon of the tray, the graph's images, an offline tick, a failed reading),
+  // first need (each icon of the tray, the graph's images, an offline tick, a failed reading, the
+  // label's smaller sizes),
   // so that what it holds after the first 1,000 posted ticks is all it will ever need.
   soak.ticks = {
       {"table 6/0A-0B-0C-0D-0E-01/1000000/1000000/1000000000"},
@@ -136,6 +137,12 @@ void Soak(const Row& row) {
       {"table 6/0A-0B-0C-0D-0E-01/1020480/1020480/1000000000"},  // idle
       {"offline"},
       {"error 50"},
+      // Lines as wide as the posted ticks' are shown in smaller sizes of the label's font, each
+      // made (and its glyphs drawn) the first time it is needed.
+      {"table 6/0A-0B-0C-0D-0E-01/1020480/1020480/1000000000"},  // after the error: a baseline
+      {"table 6/0A-0B-0C-0D-0E-01/1030720/1030720/1000000000"},  // 10 KB/s both ways
+      {"table 6/0A-0B-0C-0D-0E-01/1133120/1133120/1000000000"},  // 100 KB/s
+      {"table 6/0A-0B-0C-0D-0E-01/2157120/2157120/1000000000"},  // 1,000 KB/s
   };
   const size_t prologue = soak.ticks.size();
   const std::vector<Tick> posted = SoakScript().Steps(ticks);

@@ -87,8 +87,9 @@ expect(not hasattr(pe, "DIRECTORY_ENTRY_DELAY_IMPORT"), "no delay-loaded imports
 # run time with GetProcAddress and done without where it is missing.
 on_xp = {
     "COMCTL32.DLL": "DefSubclassProc GetWindowSubclass InitCommonControlsEx RemoveWindowSubclass SetWindowSubclass",
-    "GDI32.DLL": "BitBlt CreateCompatibleDC CreateDIBSection CreateSolidBrush DeleteDC DeleteObject GdiFlush "
-                 "GetObjectA GetStockObject SelectObject SetBkColor SetTextColor",
+    "GDI32.DLL": "BitBlt CreateCompatibleDC CreateDIBSection CreateFontIndirectW CreateSolidBrush DeleteDC "
+                 "DeleteObject GdiFlush GetObjectA GetObjectW GetStockObject GetTextMetricsW SelectObject "
+                 "SetBkColor SetTextColor",
     "KERNEL32.DLL": "DeleteCriticalSection EnterCriticalSection ExitProcess FreeLibrary GetCurrentProcess "
                     "GetLastError GetModuleHandleA GetModuleHandleW GetProcAddress GetStartupInfoA "
                     "GetSystemDirectoryW GetTickCount HeapAlloc HeapCreate HeapDestroy HeapFree "
@@ -100,7 +101,7 @@ on_xp = {
                   "malloc memcmp memcpy memmove signal strcmp strlen strncmp vfprintf wcslen longjmp",
     "SHELL32.DLL": "ExtractIconW Shell_NotifyIconA",
     "USER32.DLL": "AdjustWindowRectEx BeginPaint CreateAcceleratorTableA CreateWindowExW DefWindowProcW "
-                  "DestroyAcceleratorTable DestroyIcon DestroyWindow DispatchMessageA DrawStateA EndPaint "
+                  "DestroyAcceleratorTable DestroyIcon DestroyWindow DispatchMessageA DrawStateA DrawTextW EndPaint "
                   "FillRect GetActiveWindow GetClientRect GetDC GetFocus GetMessageA GetNextDlgTabItem "
                   "GetSystemMetrics InvalidateRect LoadCursorA LoadIconA MsgWaitForMultipleObjects "
                   "RedrawWindow RegisterClassExW RegisterWindowMessageW ReleaseDC SendMessageW SetClassLongA "

@@ -271,32 +271,6 @@ TEST_F(MainWindowTest, SetStatusTextShowsTheCyrillicBytesExactly) {
   EXPECT_TRUE(look.readable) << "the Cyrillic letters on the screen: " << look.verdict;
 }
 
-TEST_F(MainWindowTest, ATextWiderThanTheLabelShowsItsFirstLineCentred) {
-  std::string text;
-  for (int i = 0; i < 12; ++i) text += "W\xC8\xC8\xC8 ";  // "WИИИ " twelve times: about two lines
-  SetStatusText(text.c_str());
-  UpdateWindow(label_);
-  const Pixels shot = CaptureClient(window_);
-  int left = 275, right = -1;
-  for (int y = 7; y < 22; ++y) {
-    for (int x = 0; x < 275; ++x) {
-      if (shot.at(x, y) == kWhite) {
-        left = std::min(left, x);
-        right = std::max(right, x);
-      }
-    }
-  }
-  ASSERT_GE(right, 0) << "the first line shows";
-  EXPECT_GT(right - left, 150) << "a whole line of words";
-  EXPECT_LE(std::abs(left - (274 - right)), 4) << "centred: " << left << ".." << right;
-  const auto look = JudgeStatusLine(CaptureClient(label_), text);
-  EXPECT_TRUE(look.readable) << look.verdict;
-  // The lines that do not fit are cut at the label's edge: between it and the view the
-  // background picture shows, as above it.
-  EXPECT_EQ(CountNotBackground(shot, 0, 22, 275, 27), 0) << "nothing below the label";
-  EXPECT_EQ(CountNotBackground(shot, 0, 0, 275, 7), 0) << "nothing above the label";
-}
-
 TEST_F(MainWindowTest, TheLabelsColoursStillComeThroughTheBackgroundPainter) {
   // The background painter sits in front of the window's procedure; the answer
   // must still be the label's brush with its colours set on the DC.
