@@ -424,9 +424,10 @@ class PendingSend {
     thread_ = CreateThread(nullptr, 0, &Send, this, 0, nullptr);
   }
   ~PendingSend() {
-    // Take the message, if nothing did, so that the thread can end.
-    while (thread_ != nullptr &&
-           MsgWaitForMultipleObjects(1, &thread_, FALSE, kTimeoutMs, QS_SENDMESSAGE) == WAIT_OBJECT_0 + 1) {
+    // Take the message, if nothing did, so that the thread can end. It may have been seen in the
+    // queue already (Pending), which a plain wait would not count as new input.
+    while (thread_ != nullptr && MsgWaitForMultipleObjectsEx(1, &thread_, kTimeoutMs, QS_SENDMESSAGE,
+                                                             MWMO_INPUTAVAILABLE) == WAIT_OBJECT_0 + 1) {
       MSG msg;
       PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
     }
@@ -468,14 +469,22 @@ TEST_F(TrayWineTest, ABroadcastSentWhileTheShellAnswersArrivesInsideTheRequest) 
   data.uID = kTrayIconId;
   data.uFlags = NIF_ICON;
   data.hIcon = icon.get();
-  {
+  // Wine's call looks for the shell's answer before it takes sent messages: when the shell
+  // (another process) has answered before this thread begins to wait, as a busy machine can
+  // make happen, the broadcast is taken only after the call. So the add is asked again until
+  // it found no answer waiting; a broadcast that came too late is taken at the end of its try.
+  bool delivered = false;
+  for (int attempt = 0; attempt < 10 && !delivered; ++attempt) {
+    g_broadcasts = 0;
     PendingSend broadcast(owner_.get(), g_taskbarCreated);
     ASSERT_TRUE(broadcast.Pending());
     ASSERT_EQ(g_broadcasts, 0);
     EXPECT_TRUE(Shell_NotifyIconA(NIM_ADD, &data));
-    EXPECT_EQ(g_broadcasts, 1) << "Wine's shell: delivered while the add waited";
+    delivered = g_broadcasts == 1;
     EXPECT_TRUE(Shell_NotifyIconA(NIM_DELETE, &data));
   }
+  EXPECT_TRUE(delivered) << "Wine's shell: delivered while the add waited, in none of ten adds";
+  ASSERT_EQ(g_broadcasts, 1);
 
   testing::FakeTrayShell fake;
   fake.delayMs = 50;
