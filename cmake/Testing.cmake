@@ -116,10 +116,9 @@ function(netglance_test_properties)
 endfunction()
 
 # netglance_add_test(NAME SOURCES... LIBS... [TIMEOUT seconds] [LANE]): one test binary,
-# registered with ctest. Under the win32 configuration ctest runs it through Wine. Tests named
-# "SlowLoop..." (a loop that takes minutes) run as a ctest test of their own, NAME_slow, labelled
-# "slow". A leak is shown in a few hundred rounds by counting what the process holds
-# (tests/support/gdi_objects.h), not by running it out of handles.
+# registered with ctest. Under the win32 configuration ctest runs it through Wine. A leak is
+# shown in a thousand rounds by counting what the process holds (tests/support/gdi_objects.h),
+# not by running it out of handles, so no test binary needs a slow tier of its own.
 function(netglance_add_test name)
   cmake_parse_arguments(T "LANE" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
@@ -130,19 +129,6 @@ function(netglance_add_test name)
   if(T_LANE)
     set(lane LANE)
   endif()
-  set(slow_loops FALSE)
-  foreach(source IN LISTS T_SOURCES)
-    file(STRINGS ${source} marked REGEX "TEST(_F)?\\([A-Za-z0-9_]+, *SlowLoop")
-    if(marked)
-      set(slow_loops TRUE)
-    endif()
-  endforeach()
-  if(slow_loops)
-    add_test(NAME ${name} COMMAND ${name} --gtest_color=no --gtest_filter=-*.SlowLoop*)
-    add_test(NAME ${name}_slow COMMAND ${name} --gtest_color=no --gtest_filter=*.SlowLoop*)
-    netglance_test_properties(${name}_slow TIMEOUT 600 SLOW ${lane})
-  else()
-    add_test(NAME ${name} COMMAND ${name} --gtest_color=no)
-  endif()
+  add_test(NAME ${name} COMMAND ${name} --gtest_color=no)
   netglance_test_properties(${name} TIMEOUT ${T_TIMEOUT} ${lane})
 endfunction()
