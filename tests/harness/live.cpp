@@ -671,14 +671,17 @@ TEST(Live, EachTickIsWhatTheKernelCountedBetweenTheProgramsSamples) {
 
 // More than 2^31 bytes in one second on one interface: the full veth, whose receive counter
 // run_live.sh filled beyond 2^31 and short of 2^32, gets two fills of more than 2^31 bytes while
-// the program watches, each wholly within one tick whose gap is surely in the band, and with the
-// trickle silenced, so that nothing else comes in while the harness reads the kernel around the
-// samples: the kernel's count of the tick is then one number, and the label must show it to within
-// its rounding (a 32-bit reckoning would drop the row, or count 2^32 too few). One of the fitting
+// the program watches, each wholly within one tick, and with the trickle silenced, so that nothing
+// else comes in while the harness reads the kernel around the samples: the kernel's count of the
+// tick is then one number, and the label must show it to within its rounding, or as bytes per
+// second over the tick's gap where that may lie outside the band (a 32-bit reckoning would drop
+// the row, or count 2^32 too few, which no reckoning of the gap explains; the band is 40 ms wide,
+// and on a busy machine the harness knows a gap to 50 ms, so it cannot wait for a gap surely in
+// it). One of the fitting
 // fills must take the counter past a multiple of 2^32, where its low 32 bits wrap (the first takes
 // it past 2^32 itself, unless a fill before it did not fit; else fills go on until one does), and
 // every tick across that crossing, and the one after the last fill, must still be what the kernel
-// counted. A fill that ended after the next sample, fell in a tick outside the band, or had company
+// counted. A fill that ended after the next sample, or had company
 // around a sample is tried again on a later tick, a few times at most. In place of the trickle the
 // harness sends a datagram of its own over the veth after every sample, of 200 and 400 bytes in
 // turn: it is counted before the harness reads the kernel again, and it makes each tick's Исх
@@ -739,13 +742,10 @@ TEST(Live, MoreThan2To31BytesInOneTickAreShownAsTheKernelCountedThem) {
     answered();
     if (!attempts.empty() && attempts.back().into == k) {
       Attempt& a = attempts.back();
-      const Gap gap = GapBetween(seen[k - 1], tick);
       if (!a.fill) {
         a.why = "still filling when the tick was sampled";
       } else if (Of(tick.before, net.full).rx != a.fill->to) {
         a.why = "ended after the tick was let go";
-      } else if (!gap.InBand()) {
-        a.why = "in a tick " + std::to_string(gap.least) + "-" + std::to_string(gap.most) + " ms after the one before";
       } else if (Sum(tick.before, kernel.counted).rx - Sum(seen[k - 1].after, kernel.counted).rx !=
                  Sum(tick.after, kernel.counted).rx - Sum(seen[k - 1].before, kernel.counted).rx) {
         a.why = "with other bytes coming in while the harness read the kernel around a sample";
@@ -790,7 +790,7 @@ TEST(Live, MoreThan2To31BytesInOneTickAreShownAsTheKernelCountedThem) {
     std::printf("live: a fill of %llu bytes in %u ms meant for tick %zu %s\n",
                 static_cast<unsigned long long>(f.to - f.from), f.ms, a.into + 1, a.fitted ? "fitted" : a.why.c_str());
   }
-  ASSERT_GE(fitted, kFillsWanted) << "fills that landed wholly within one tick surely in the band:" << tried;
+  ASSERT_GE(fitted, kFillsWanted) << "fills that landed wholly within one tick:" << tried;
   EXPECT_TRUE(crossed) << "no fill that fitted took " << net.full << "'s counter past a multiple of 2^32:" << tried;
 
   for (const Attempt& a : attempts) {
@@ -802,10 +802,11 @@ TEST(Live, MoreThan2To31BytesInOneTickAreShownAsTheKernelCountedThem) {
     const uint64_t carried = a.fill->to - a.fill->from;
     EXPECT_GT(carried, uint64_t{1} << 31);
     const Judgement& j = judged[k];
-    EXPECT_TRUE(j.verdict == Verdict::Judged && j.asBytes) << "tick " << k + 1 << " of a fill";
-    std::printf("live: tick %zu shows %.2f bytes in; the kernel counted %llu, %llu of them the fill's (%s from %llu to "
-                "%llu)\n",
-                k + 1, j.in, static_cast<unsigned long long>(j.least.rx), static_cast<unsigned long long>(carried),
+    EXPECT_EQ(j.verdict, Verdict::Judged) << "tick " << k + 1 << " of a fill";
+    std::printf("live: tick %zu, %lu-%lu ms after the one before, shows %.2f bytes in (%s); the kernel counted %llu, "
+                "%llu of them the fill's (%s from %llu to %llu)\n",
+                k + 1, j.gap.least, j.gap.most, j.in, j.verdict != Verdict::Judged ? "fits no reckoning" : j.asBytes ? "as bytes" : "per second",
+                static_cast<unsigned long long>(j.least.rx), static_cast<unsigned long long>(carried),
                 net.full.c_str(), static_cast<unsigned long long>(a.fill->from),
                 static_cast<unsigned long long>(a.fill->to));
   }
