@@ -1,4 +1,4 @@
-// A clock for a program in a test: it moves a second on with every message of the main timer
+// A clock for a program in a test: it moves a period on with every message of the main timer
 // that the thread takes, and stands still in between. Timer messages posted back to back then
 // reach the program a second apart, as the real timer's do, so each tick after the first compares
 // its sample with the one before; within a tick no time passes, so the shell answers at once.
@@ -30,7 +30,7 @@ class TimerSteppedClock final : public MillisecondClock {
     const MSG* message = reinterpret_cast<const MSG*>(lParam);
     if (code == HC_ACTION && removal == PM_REMOVE && current_ != nullptr && message->message == WM_TIMER &&
         message->hwnd != nullptr && message->wParam == kMainTimerId) {
-      current_->now_ += 1000;
+      current_->now_ += kTickPeriodMs;
     }
     return CallNextHookEx(nullptr, code, removal, lParam);
   }
